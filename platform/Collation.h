@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumbrel {
+
+// The one key comparison of the program: stored 8-bit text decoded from the ANSI code page and
+// collated for the user's locale (LC_ALL, LC_COLLATE, LANG) ignoring letter case, so "smith"
+// and "Smith" are equal. Returns less than, equal to or greater than zero.
+int CompareKeys(const std::string& a, const std::string& b);
+
+// Fixes the locale of the comparison ("de_DE", "sv_SE.UTF-8", "C"); empty goes back to the
+// environment. Tests call it so that they pass on any machine.
+void SetCollationLocale(std::string_view locale);
+
+}  // namespace lumbrel

@@ -1,0 +1,288 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+namespace lumbrel {
+namespace {
+
+FileSystemApi*& Current() {
+  static FileSystemApi real;
+  static FileSystemApi* current = &real;
+  return current;
+}
+
+bool FolderExists(const std::string& path) {
+  std::string folder = FolderOf(path);
+  if (folder.empty()) {
+    return true;
+  }
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int Failed(int error, const std::string& path = {}) {
+  return -FailureCauseOf(error, path);
+}
+
+}  // namespace
+
+int FailureCauseOf(int error, const std::string& path) {
+  switch (error) {
+    case ENOENT:
+      return (!path.empty() && !FolderExists(path)) ? kPathNotFound : kNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EWOULDBLOCK:
+      return kAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return kDriveFull;
+    default:
+      return error;
+  }
+}
+
+int FileSystemApi::Open(const std::string& path, OpenMode mode) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::kRead:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::kCreate:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case OpenMode::kCreateNew:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+  }
+  int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) {
+    return Failed(errno, path);
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    ::close(fd);
+    return Failed(error);
+  }
+  // Truncate only once the lock is ours, so a file in use elsewhere is never emptied.
+  if (mode == OpenMode::kCreate && ::ftruncate(fd, 0) != 0) {
+    int error = errno;
+    ::close(fd);
+    return Failed(error);
+  }
+  return fd;
+}
+
+long FileSystemApi::Read(int fd, void* buffer, std::size_t size) {
+  auto* bytes = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd, bytes + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return Failed(errno);
+    }
+    if (n == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+long FileSystemApi::Write(int fd, const void* buffer, std::size_t size) {
+  const auto* bytes = static_cast<const char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return Failed(errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+long long FileSystemApi::Seek(int fd, long long offset) {
+  off_t position = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+  return position < 0 ? Failed(errno) : position;
+}
+
+long long FileSystemApi::SeekEnd(int fd) {
+  off_t position = ::lseek(fd, 0, SEEK_END);
+  return position < 0 ? Failed(errno) : position;
+}
+
+long long FileSystemApi::Size(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) != 0 ? Failed(errno) : info.st_size;
+}
+
+int FileSystemApi::Sync(int fd) {
+  return ::fsync(fd) != 0 ? Failed(errno) : 0;
+}
+
+int FileSystemApi::Close(int fd) {
+  return ::close(fd) != 0 ? Failed(errno) : 0;
+}
+
+int FileSystemApi::Remove(const std::string& path) {
+  return ::unlink(path.c_str()) != 0 ? Failed(errno, path) : 0;
+}
+
+int FileSystemApi::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) != 0 ? Failed(errno, to) : 0;
+}
+
+int FileSystemApi::SyncFolder(const std::string& folder) {
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return Failed(errno, folder);
+  }
+  int result = ::fsync(fd) != 0 ? Failed(errno) : 0;
+  ::close(fd);
+  return result;
+}
+
+bool FileSystemApi::Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::int64_t FileSystemApi::Stamp(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return 0;
+  }
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+std::string FileSystemApi::TempFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string result = (folder != nullptr && *folder != '\0') ? folder : "/tmp";
+  if (result.back() != '/') {
+    result += '/';
+  }
+  return result;
+}
+
+std::string FileSystemApi::MakeTempName(const std::string& prefix, const std::string& folder) {
+  std::string base = folder.empty() ? TempFolder() : folder;
+  if (!base.empty() && base.back() != '/') {
+    base += '/';
+  }
+  std::string pattern = base + prefix + "XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    return {};
+  }
+  ::close(fd);
+  return std::string(name.data());
+}
+
+FileSystemApi& FileSystem() {
+  return *Current();
+}
+
+ScopedFileSystem::ScopedFileSystem(FileSystemApi& api) : previous_(Current()) {
+  Current() = &api;
+}
+
+ScopedFileSystem::~ScopedFileSystem() {
+  Current() = previous_;
+}
+
+TFile::~TFile() {
+  Close();
+}
+
+TFile::TFile(TFile&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+TFile& TFile::operator=(TFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int TFile::Open(const std::string& path, OpenMode mode) {
+  Close();
+  int result = FileSystem().Open(path, mode);
+  if (result < 0) {
+    return -result;
+  }
+  fd_ = result;
+  return 0;
+}
+
+int TFile::Close() {
+  if (fd_ < 0) {
+    return 0;
+  }
+  int result = FileSystem().Close(fd_);
+  fd_ = -1;
+  return result < 0 ? -result : 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NamePartOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ExpandFileName(const std::string& path) {
+  if (path.empty()) {
+    return path;
+  }
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) {
+    return path;
+  }
+  std::string expanded = absolute.lexically_normal().string();
+  return expanded;
+}
+
+std::string ProgramFolder() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    return "./";
+  }
+  return self.parent_path().string() + "/";
+}
+
+}  // namespace lumbrel
