@@ -1,0 +1,182 @@
+#include "ui/Control.h"
+
+#include <algorithm>
+
+#include "ui/Forms.h"
+
+namespace lumbrel {
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+  SetParent(nullptr);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) {
+    return;
+  }
+  if (parent_ != nullptr) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_ != nullptr) {
+    parent_->children_.push_back(this);
+  }
+}
+
+TForm* TControl::OwningForm() const {
+  const TControl* control = this;
+  while (control != nullptr) {
+    if (auto* form = dynamic_cast<const TForm*>(control)) {
+      return const_cast<TForm*>(form);
+    }
+    control = control->parent_;
+  }
+  return nullptr;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) {
+    return;
+  }
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Changed(TProperty::kBounds);
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible != visible_) {
+    visible_ = visible;
+    Changed(TProperty::kVisible);
+  }
+}
+
+bool TControl::Showing() const {
+  for (const TControl* control = this; control != nullptr; control = control->parent_) {
+    if (!control->visible_) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void TControl::SetEnabled(bool enabled) {
+  if (enabled != enabled_) {
+    enabled_ = enabled;
+    Changed(TProperty::kEnabled);
+  }
+}
+
+void TControl::SetCaption(const std::string& caption) {
+  if (caption != caption_) {
+    caption_ = caption;
+    Changed(TProperty::kCaption);
+  }
+}
+
+void TControl::SetHint(const std::string& hint) {
+  if (hint != hint_) {
+    hint_ = hint;
+    Changed(TProperty::kHint);
+  }
+}
+
+void TControl::SetFont(const TFont& font) {
+  font_ = font;
+  Changed(TProperty::kFont);
+}
+
+void TControl::SetColor(TColor color) {
+  if (color != color_) {
+    color_ = color;
+    Changed(TProperty::kColor);
+  }
+}
+
+void TControl::UserClick() {
+  if (AcceptsInput()) {
+    Application().Guard([this] { Click(); });
+  }
+}
+
+void TControl::UserDblClick() {
+  if (AcceptsInput()) {
+    FireGuarded(OnDblClick, this);
+  }
+}
+
+void TControl::UserMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (AcceptsInput()) {
+    FireGuarded(OnMouseDown, this, button, shift, x, y);
+  }
+}
+
+void TControl::UserMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (AcceptsInput()) {
+    FireGuarded(OnMouseUp, this, button, shift, x, y);
+  }
+}
+
+void TControl::Click() {
+  Fire(OnClick, this);
+}
+
+void TControl::Changed(TProperty property) {
+  if (view_ != nullptr) {
+    view_->PropertyChanged(property);
+  }
+}
+
+TWinControl::~TWinControl() {
+  for (TControl* child : std::vector<TControl*>(children_)) {
+    child->SetParent(nullptr);
+  }
+  if (TForm* form = OwningForm(); form != nullptr && form->ActiveControl() == this) {
+    form->activeControl_ = nullptr;
+  }
+}
+
+void TWinControl::SetFocus() {
+  if (TForm* form = OwningForm(); form != nullptr && form != this) {
+    form->SetActiveControl(this);
+  }
+}
+
+bool TWinControl::Focused() const {
+  TForm* form = OwningForm();
+  return form != nullptr && form->ActiveControl() == this;
+}
+
+void TWinControl::UserFocus() {
+  if (TForm* form = OwningForm(); form != nullptr && form != this) {
+    form->activeControl_ = this;
+  }
+}
+
+void TWinControl::UserKeyDown(std::uint16_t key, TShiftState shift) {
+  TForm* form = OwningForm();
+  if (form != nullptr && form != this && form->KeyPreview()) {
+    FireGuarded(form->OnKeyDown, form, key, shift);
+    if (key == 0) {
+      return;
+    }
+  }
+  FireGuarded(OnKeyDown, this, key, shift);
+}
+
+void TWinControl::UserKeyUp(std::uint16_t key, TShiftState shift) {
+  TForm* form = OwningForm();
+  if (form != nullptr && form != this && form->KeyPreview()) {
+    FireGuarded(form->OnKeyUp, form, key, shift);
+    if (key == 0) {
+      return;  // the form took the key
+    }
+  }
+  FireGuarded(OnKeyUp, this, key, shift);
+}
+
+}  // namespace lumbrel

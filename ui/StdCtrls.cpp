@@ -1,0 +1,399 @@
+#include "ui/StdCtrls.h"
+
+#include <algorithm>
+
+#include "ui/Forms.h"
+#include "ui/Menus.h"
+#include "ui/Services.h"
+
+namespace lumbrel {
+
+// --- edits -----------------------------------------------------------------------------------
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+void TCustomEdit::SetText(const std::string& text) {
+  if (text == text_) {
+    return;
+  }
+  text_ = text;
+  selStart_ = std::min<int>(selStart_, static_cast<int>(text_.size()));
+  selLength_ = 0;
+  Changed(TProperty::kText);
+}
+
+void TCustomEdit::SetSelection(int start, int length) {
+  const int size = static_cast<int>(text_.size());
+  selStart_ = std::clamp(start, 0, size);
+  selLength_ = std::clamp(length, 0, size - selStart_);
+  Changed(TProperty::kSelection);
+}
+
+void TCustomEdit::SelectAll() {
+  SetSelection(0, static_cast<int>(text_.size()));
+}
+
+std::string TCustomEdit::SelText() const {
+  return text_.substr(selStart_, selLength_);
+}
+
+void TCustomEdit::CopyToClipboard() {
+  std::string selected = SelText();
+  if (!selected.empty() && Services().Clipboard != nullptr) {
+    Services().Clipboard->SetText(selected);
+  }
+}
+
+void TCustomEdit::UserSetText(const std::string& text) {
+  if (!AcceptsInput() || readOnly_) {
+    return;
+  }
+  std::string limited = text;
+  if (maxLength_ > 0 && static_cast<int>(limited.size()) > maxLength_) {
+    limited.resize(maxLength_);
+  }
+  if (limited == text_) {
+    return;
+  }
+  text_ = limited;
+  selStart_ = static_cast<int>(text_.size());
+  selLength_ = 0;
+  Changed(TProperty::kText);  // the widget may hold the uncut text
+  FireGuarded(OnChange, this);
+}
+
+// A memo's lines over its text: each line is followed by CR LF, except possibly the last.
+class TMemo::MemoLines : public TStrings {
+ public:
+  explicit MemoLines(TMemo& memo) : memo_(memo) {}
+
+  int Count() const override { return static_cast<int>(Split().size()); }
+  std::string Get(int index) const override { return Split().at(index); }
+  TObject* GetObject(int) const override { return nullptr; }
+  void Put(int index, const std::string& s) override {
+    auto lines = Split();
+    lines.at(index) = s;
+    Join(lines);
+  }
+  void PutObject(int, TObject*) override {}
+  void Insert(int index, const std::string& s) override {
+    auto lines = Split();
+    if (index < 0 || index > static_cast<int>(lines.size())) {
+      throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    lines.insert(lines.begin() + index, s);
+    Join(lines);
+  }
+  void Delete(int index) override {
+    auto lines = Split();
+    lines.erase(lines.begin() + index);
+    Join(lines);
+  }
+  void Clear() override { memo_.SetText(""); }
+
+ private:
+  std::vector<std::string> Split() const {
+    std::vector<std::string> lines;
+    const std::string& text = memo_.text_;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find("\r\n", start);
+      if (end == std::string::npos) {
+        lines.push_back(text.substr(start));
+        break;
+      }
+      lines.push_back(text.substr(start, end - start));
+      start = end + 2;
+    }
+    return lines;
+  }
+  void Join(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+      text += line;
+      text += "\r\n";
+    }
+    memo_.SetText(text);
+  }
+  TMemo& memo_;
+};
+
+TMemo::TMemo(TComponent* owner) : TCustomEdit(owner), lines_(std::make_unique<MemoLines>(*this)) {}
+
+TMemo::~TMemo() = default;
+
+TStrings& TMemo::Lines() {
+  return *lines_;
+}
+
+// --- lists -----------------------------------------------------------------------------------
+
+TControlItems::TControlItems(TControl& control)
+    : TStringList([](const std::string& a, const std::string& b) { return a.compare(b); }),
+      control_(control) {}
+
+void TControlItems::Put(int index, const std::string& s) {
+  TStringList::Put(index, s);
+  Notify();
+}
+
+void TControlItems::Insert(int index, const std::string& s) {
+  TStringList::Insert(index, s);
+  Notify();
+}
+
+void TControlItems::Delete(int index) {
+  TStringList::Delete(index);
+  Notify();
+}
+
+void TControlItems::Clear() {
+  TStringList::Clear();
+  Notify();
+}
+
+int TControlItems::Add(const std::string& s) {
+  int index = TStringList::Add(s);
+  Notify();
+  return index;
+}
+
+void TControlItems::Changed() {
+  Notify();
+}
+
+void TControlItems::Notify() {
+  if (!Updating() && control_.View() != nullptr) {
+    control_.View()->PropertyChanged(TProperty::kItems);
+  }
+}
+
+namespace {
+
+// The selection an item list can hold after its items changed.
+int ClampSelection(int index, int count) {
+  return (index >= count) ? -1 : index;
+}
+
+}  // namespace
+
+TListBox::TListBox(TComponent* owner)
+    : TWinControl(owner), items_(std::make_unique<TControlItems>(*this)) {
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+TListBox::~TListBox() = default;
+
+void TListBox::SetItemIndex(int index) {
+  index = std::clamp(index, -1, Items().Count() - 1);
+  if (index != itemIndex_) {
+    itemIndex_ = index;
+  }
+  Changed(TProperty::kItemIndex);
+}
+
+void TListBox::UserSelect(int index) {
+  if (!AcceptsInput()) {
+    return;
+  }
+  itemIndex_ = ClampSelection(index, Items().Count());
+  FireGuarded(OnClick, this);
+}
+
+TComboBox::TComboBox(TComponent* owner)
+    : TWinControl(owner), items_(std::make_unique<TControlItems>(*this)) {
+  SetTabStop(true);
+  SetColor(clWindow);
+}
+
+TComboBox::~TComboBox() = default;
+
+void TComboBox::SetItemIndex(int index) {
+  itemIndex_ = (index < 0 || index >= Items().Count()) ? -1 : index;
+  text_ = itemIndex_ >= 0 ? Items().Get(itemIndex_) : std::string();
+  Changed(TProperty::kItemIndex);
+}
+
+void TComboBox::SetText(const std::string& text) {
+  text_ = text;
+  itemIndex_ = Items().IndexOf(text);
+  Changed(TProperty::kText);
+}
+
+void TComboBox::UserSelect(int index) {
+  if (!AcceptsInput()) {
+    return;
+  }
+  itemIndex_ = ClampSelection(index, Items().Count());
+  text_ = itemIndex_ >= 0 ? Items().Get(itemIndex_) : std::string();
+  FireGuarded(OnChange, this);
+}
+
+void TComboBox::UserSetText(const std::string& text) {
+  if (!AcceptsInput() || style_ == TComboBoxStyle::csDropDownList) {
+    return;
+  }
+  text_ = text;
+  itemIndex_ = -1;
+  FireGuarded(OnChange, this);
+}
+
+// --- buttons ---------------------------------------------------------------------------------
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+}
+
+void TButton::Click() {
+  if (modalResult_ != mrNone) {
+    if (TForm* form = OwningForm()) {
+      form->SetModalResult(modalResult_);
+    }
+  }
+  TWinControl::Click();
+}
+
+void TBitBtn::SetKind(TBitBtnKind kind) {
+  kind_ = kind;
+  switch (kind) {
+    case TBitBtnKind::bkOK:
+      SetCaption("OK");
+      SetGlyph("ok");
+      SetModalResult(mrOk);
+      SetDefault(true);
+      break;
+    case TBitBtnKind::bkCancel:
+      SetCaption("Cancel");
+      SetGlyph("cancel");
+      SetModalResult(mrCancel);
+      SetCancel(true);
+      break;
+    case TBitBtnKind::bkClose:
+      SetCaption("&Close");
+      SetGlyph("close");
+      break;
+    case TBitBtnKind::bkCustom:
+      break;
+  }
+}
+
+void TBitBtn::SetGlyph(const std::string& glyph) {
+  glyph_ = glyph;
+  Changed(TProperty::kPicture);
+}
+
+void TBitBtn::Click() {
+  TButton::Click();
+  // The platform's Close button closes its form after its own click handler.
+  if (kind_ == TBitBtnKind::bkClose) {
+    if (TForm* form = OwningForm()) {
+      form->Close();
+    }
+  }
+}
+
+void TSpeedButton::SetGlyph(const std::string& glyph) {
+  glyph_ = glyph;
+  Changed(TProperty::kPicture);
+}
+
+TExplorerButton::TExplorerButton(TComponent* owner) : TControl(owner) {
+  TFont font;
+  font.Name = "Arial";
+  font.Size = 8;
+  font.Bold = true;
+  font.Color = clTeal;
+  SetFont(font);
+}
+
+void TExplorerButton::SetGlyph(const std::string& glyph) {
+  glyph_ = glyph;
+  Changed(TProperty::kPicture);
+}
+
+void TExplorerButton::UserMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TControl::UserMouseDown(button, shift, x, y);
+  if (dropDownMenu_ != nullptr && AcceptsInput() && Services().ShellUi != nullptr) {
+    Services().ShellUi->PopupMenuBelow(*dropDownMenu_, *this);
+  }
+}
+
+void TExplorerButton::UserClick() {
+  if (dropDownMenu_ == nullptr) {
+    TControl::UserClick();
+  }
+}
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+}
+
+void TCheckBox::SetChecked(bool checked) {
+  if (checked != checked_) {
+    checked_ = checked;
+    Changed(TProperty::kChecked);
+  }
+}
+
+void TCheckBox::UserToggle() {
+  if (!AcceptsInput()) {
+    return;
+  }
+  checked_ = !checked_;
+  FireGuarded(OnClick, this);
+}
+
+TRadioGroup::TRadioGroup(TComponent* owner)
+    : TWinControl(owner), items_(std::make_unique<TControlItems>(*this)) {
+  SetTabStop(true);
+}
+
+TRadioGroup::~TRadioGroup() = default;
+
+void TRadioGroup::SetItemIndex(int index) {
+  itemIndex_ = (index < 0 || index >= Items().Count()) ? -1 : index;
+  Changed(TProperty::kItemIndex);
+}
+
+void TRadioGroup::UserSelect(int index) {
+  if (!AcceptsInput()) {
+    return;
+  }
+  itemIndex_ = ClampSelection(index, Items().Count());
+  FireGuarded(OnClick, this);
+}
+
+// --- pages -----------------------------------------------------------------------------------
+
+TTabSheet::TTabSheet(TComponent* owner, TPageControl& pageControl)
+    : TWinControl(owner), pageControl_(pageControl) {
+  SetParent(&pageControl);
+  pageControl.pages_.push_back(this);
+}
+
+TTabSheet* TPageControl::ActivePage() const {
+  return (activePage_ >= 0 && activePage_ < PageCount()) ? pages_[activePage_] : nullptr;
+}
+
+void TPageControl::SetActivePageIndex(int index) {
+  if (index >= 0 && index < PageCount()) {
+    activePage_ = index;
+    for (int i = 0; i < PageCount(); ++i) {
+      pages_[i]->SetVisible(i == index);
+    }
+    Changed(TProperty::kItemIndex);
+  }
+}
+
+void TPageControl::UserSelectPage(int index) {
+  if (AcceptsInput() && index >= 0 && index < PageCount() && index != activePage_) {
+    SetActivePageIndex(index);
+    FireGuarded(OnChange, this);
+  }
+}
+
+}  // namespace lumbrel

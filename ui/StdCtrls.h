@@ -1,0 +1,318 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Strings.h"
+#include "ui/Control.h"
+
+namespace lumbrel {
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* owner) : TControl(owner) {}
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wrap) { wordWrap_ = wrap; }
+
+ private:
+  bool wordWrap_ = false;
+};
+
+// Single- and multi-line edits: text, an input limit (0: none), the selection and the clipboard.
+class TCustomEdit : public TWinControl {
+ public:
+  explicit TCustomEdit(TComponent* owner);
+
+  virtual std::string Text() const { return text_; }
+  virtual void SetText(const std::string& text);
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int length) { maxLength_ = length; }
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
+  int SelStart() const { return selStart_; }
+  int SelLength() const { return selLength_; }
+  void SetSelection(int start, int length);
+  void SelectAll();
+  std::string SelText() const;
+  // Puts the selected text on the clipboard; an empty selection copies nothing.
+  void CopyToClipboard();
+
+  TNotifyEvent OnChange;
+  // A person changed the text (typing, pasting): text cut to MaxLength, then OnChange.
+  void UserSetText(const std::string& text);
+
+ protected:
+  std::string text_;
+
+ private:
+  int maxLength_ = 0;
+  bool readOnly_ = false;
+  int selStart_ = 0;
+  int selLength_ = 0;
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  using TCustomEdit::TCustomEdit;
+};
+
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A multi-line edit. Text() is the whole text, line breaks as CR LF; Lines() views it as lines:
+// adding a line appends it and a CR LF.
+class TMemo : public TCustomEdit {
+ public:
+  explicit TMemo(TComponent* owner);
+  ~TMemo() override;
+
+  TStrings& Lines();
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle style) { scrollBars_ = style; }
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wrap) { wordWrap_ = wrap; }
+  void Clear() { SetText(""); }
+
+ private:
+  class MemoLines;
+  std::unique_ptr<MemoLines> lines_;
+  TScrollStyle scrollBars_ = TScrollStyle::ssNone;
+  bool wordWrap_ = true;
+};
+
+// The items of a list or combo box: a string list that tells its control's view when it changes
+// (once per BeginUpdate/EndUpdate batch).
+class TControlItems : public TStringList {
+ public:
+  explicit TControlItems(TControl& control);
+  void Put(int index, const std::string& s) override;
+  void Insert(int index, const std::string& s) override;
+  void Delete(int index) override;
+  void Clear() override;
+  int Add(const std::string& s) override;
+
+ protected:
+  void Changed() override;
+
+ private:
+  void Notify();
+  TControl& control_;
+};
+
+// A list of strings with one selected entry (ItemIndex, -1 for none).
+class TListBox : public TWinControl {
+ public:
+  explicit TListBox(TComponent* owner);
+  ~TListBox() override;
+
+  TStrings& Items() { return *items_; }
+  const TStrings& Items() const { return *items_; }
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int index);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int height) { itemHeight_ = height; }
+
+  // A person selected entry index (mouse or keys): ItemIndex, then OnClick.
+  void UserSelect(int index);
+
+ private:
+  std::unique_ptr<TControlItems> items_;
+  int itemIndex_ = -1;
+  int itemHeight_ = 13;
+};
+
+enum class TComboBoxStyle { csDropDown, csDropDownList };
+
+// A drop-down box; with csDropDown its text can also be typed.
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TComponent* owner);
+  ~TComboBox() override;
+
+  TStrings& Items() { return *items_; }
+  const TStrings& Items() const { return *items_; }
+  int ItemIndex() const { return itemIndex_; }
+  // Selects entry index (-1: none); the text follows the selection.
+  void SetItemIndex(int index);
+  std::string Text() const { return text_; }
+  void SetText(const std::string& text);
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle style) { style_ = style; }
+
+  TNotifyEvent OnChange;
+  // A person chose entry index from the list: selection, text, then OnChange.
+  void UserSelect(int index);
+  // A person typed text (csDropDown only): no entry stays selected, then OnChange.
+  void UserSetText(const std::string& text);
+
+ private:
+  std::unique_ptr<TControlItems> items_;
+  int itemIndex_ = -1;
+  std::string text_;
+  TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
+};
+
+// Modal results, as buttons and message boxes give them.
+enum TModalResult : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7,
+  mrClose = 8,
+};
+
+class TButton : public TWinControl {
+ public:
+  explicit TButton(TComponent* owner);
+  bool Default() const { return default_; }
+  void SetDefault(bool isDefault) { default_ = isDefault; }
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool isCancel) { cancel_ = isCancel; }
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int result) { modalResult_ = result; }
+  // A click also sets the form's ModalResult when the button has one.
+  void Click() override;
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+  int modalResult_ = mrNone;
+};
+
+enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkClose };
+
+// A button with a picture. The kinds give the platform's captions, pictures and results
+// (bkClose: caption "&Close", closes the form).
+class TBitBtn : public TButton {
+ public:
+  explicit TBitBtn(TComponent* owner) : TButton(owner) {}
+  TBitBtnKind Kind() const { return kind_; }
+  void SetKind(TBitBtnKind kind);
+  // The name of the picture in the program's resources ("accept", "close", …).
+  const std::string& Glyph() const { return glyph_; }
+  void SetGlyph(const std::string& glyph);
+  void Click() override;
+
+ private:
+  TBitBtnKind kind_ = TBitBtnKind::bkCustom;
+  std::string glyph_;
+};
+
+// A small flat button with a picture and a hint; acts on release.
+class TSpeedButton : public TControl {
+ public:
+  explicit TSpeedButton(TComponent* owner) : TControl(owner) { SetShowHint(true); }
+  const std::string& Glyph() const { return glyph_; }
+  void SetGlyph(const std::string& glyph);
+  int NumGlyphs() const { return numGlyphs_; }
+  void SetNumGlyphs(int count) { numGlyphs_ = count; }
+
+ private:
+  std::string glyph_;
+  int numGlyphs_ = 1;
+};
+
+// A flat toolbar button: picture above a bold caption, teal while the pointer is not over it.
+// With a DropDownMenu, pressing the mouse button opens the menu below the lower left corner.
+class TExplorerButton : public TControl {
+ public:
+  explicit TExplorerButton(TComponent* owner);
+  const std::string& Glyph() const { return glyph_; }
+  void SetGlyph(const std::string& glyph);
+  TPopupMenu* DropDownMenu() const { return dropDownMenu_; }
+  void SetDropDownMenu(TPopupMenu* menu) { dropDownMenu_ = menu; }
+  void UserMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void UserClick() override;
+
+ private:
+  std::string glyph_;
+  TPopupMenu* dropDownMenu_ = nullptr;
+};
+
+class TCheckBox : public TWinControl {
+ public:
+  explicit TCheckBox(TComponent* owner);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
+  // A person toggled the box (mouse or space bar): Checked flips, then OnClick.
+  void UserToggle();
+
+ private:
+  bool checked_ = false;
+};
+
+class TRadioGroup : public TWinControl {
+ public:
+  explicit TRadioGroup(TComponent* owner);
+  ~TRadioGroup() override;
+  TStrings& Items() { return *items_; }
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int index);
+  int Columns() const { return columns_; }
+  void SetColumns(int columns) { columns_ = columns; }
+  // A person chose item index: ItemIndex, then OnClick.
+  void UserSelect(int index);
+
+ private:
+  std::unique_ptr<TControlItems> items_;
+  int itemIndex_ = -1;
+  int columns_ = 1;
+};
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TComponent* owner) : TWinControl(owner) {}
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut cut) { bevelOuter_ = cut; }
+
+ private:
+  TBevelCut bevelOuter_ = TBevelCut::bvRaised;
+};
+
+class TBevel : public TControl {
+ public:
+  explicit TBevel(TComponent* owner) : TControl(owner) {}
+  TBevelCut Style() const { return style_; }
+  void SetStyle(TBevelCut style) { style_ = style; }
+
+ private:
+  TBevelCut style_ = TBevelCut::bvLowered;
+};
+
+class TPageControl;
+
+// One page of a tab control; its Caption is the tab's text.
+class TTabSheet : public TWinControl {
+ public:
+  TTabSheet(TComponent* owner, TPageControl& pageControl);
+  TPageControl& PageControl() const { return pageControl_; }
+
+ private:
+  TPageControl& pageControl_;
+};
+
+class TPageControl : public TWinControl {
+ public:
+  explicit TPageControl(TComponent* owner) : TWinControl(owner) {}
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  TTabSheet* Page(int index) const { return pages_.at(index); }
+  TTabSheet* ActivePage() const;
+  int ActivePageIndex() const { return activePage_; }
+  void SetActivePageIndex(int index);
+  TNotifyEvent OnChange;
+  // A person chose a tab.
+  void UserSelectPage(int index);
+
+ private:
+  friend class TTabSheet;
+  std::vector<TTabSheet*> pages_;
+  int activePage_ = 0;
+};
+
+}  // namespace lumbrel
