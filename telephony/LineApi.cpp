@@ -1,3 +1,5 @@
+#include "telephony/Tapi.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "telephony/DialString.h"
 #include "telephony/LineDevice.h"
 #include "telephony/LineProviders.h"
-#include "telephony/Tapi.h"
 
 namespace lumbrel {
 namespace {

@@ -34,7 +34,7 @@ inline constexpr std::uint32_t LINE_REPLY = 12;
 inline constexpr std::uint32_t LINEMAPPER = 0xFFFFFFFF;
 
 // Privileges for lineOpen: a line opened with LINECALLPRIVILEGE_MONITOR is told, with call
-// handles of its own, about every call placed on its device through another line.
+// handles of its own, about every call placed on its device through another line from then on.
 inline constexpr std::uint32_t LINECALLPRIVILEGE_NONE = 0x1;
 inline constexpr std::uint32_t LINECALLPRIVILEGE_MONITOR = 0x2;
 
@@ -144,15 +144,17 @@ std::int32_t lineOpen(HLINEAPP lineApp, std::uint32_t device, HLINE* line, std::
 // Places a call to number on line as callParams say (null: a voice call). Only dial characters
 // (digits and *#+,ABCDPTW!@) reach the device; blanks, dashes, full stops and brackets are
 // dropped; any other character, a number longer than kMaxNumberLength, or one with nothing to
-// dial, is refused with LINEERR_INVALADDRESS. Accepted: returns a request id above 0 and later
-// posts LINE_REPLY for it; when that reply succeeds, *call is filled just before the callback
-// runs, so *call must stay live until the reply has come or the line is closed.
+// dial, is refused with LINEERR_INVALADDRESS; a device already carrying a call gives
+// LINEERR_CALLUNAVAIL, one that cannot be reached LINEERR_RESOURCEUNAVAIL. Accepted: returns a
+// request id above 0 and later posts LINE_REPLY for it; when that reply succeeds, *call is filled
+// just before the callback runs, so *call must stay live until the reply has come or the line is
+// closed.
 std::int32_t lineMakeCall(HLINE line, HCALL* call, const char* number, std::uint32_t countryCode,
                           const LINECALLPARAMS* callParams);
 
-// Hangs up call (a handle of the line that placed it); userUserInfo must be null and size 0.
-// Accepted: returns a request id above 0; LINE_REPLY follows once the device has hung up,
-// then LINECALLSTATE_IDLE.
+// Hangs up call (a handle of the line that placed it). userUserInfo and size are not sent: a
+// modem has no way to. Accepted: returns a request id above 0; LINE_REPLY follows once the device
+// has hung up, then LINECALLSTATE_IDLE.
 std::int32_t lineDrop(HCALL call, const char* userUserInfo, std::uint32_t size);
 
 // Fills callInfo (whose dwTotalSize says how many bytes it has) for call; 0 means filled.
