@@ -1,0 +1,208 @@
+#include "store/IndexList.h"
+
+#include <algorithm>
+
+#include "platform/Collation.h"
+#include "store/StoreErrors.h"
+
+namespace lumbrel {
+
+void TMyStringList::CheckIndex(int index, int limit) const {
+  if (index < 0 || index >= limit) {
+    throw EStoreListError(kListIndexOutOfBounds);
+  }
+}
+
+std::string TMyStringList::Get(int index) const {
+  CheckIndex(index, count_);
+  return items_[index].key;
+}
+
+TObject* TMyStringList::GetObject(int index) const {
+  CheckIndex(index, count_);
+  return items_[index].entry;
+}
+
+void TMyStringList::Put(int index, const std::string& key) {
+  if (sorted_) {
+    throw EStoreListError(kSortedInsert);
+  }
+  CheckIndex(index, count_);
+  items_[index].key = key;
+}
+
+void TMyStringList::PutObject(int index, TObject* entry) {
+  CheckIndex(index, count_);
+  items_[index].entry = entry;
+}
+
+void TMyStringList::Insert(int index, const std::string& key) {
+  if (sorted_) {
+    throw EStoreListError(kSortedInsert);
+  }
+  CheckIndex(index, count_ + 1);
+  InsertItem(index, key);
+}
+
+void TMyStringList::Delete(int index) {
+  CheckIndex(index, count_);
+  std::move(items_.begin() + index + 1, items_.begin() + count_, items_.begin() + index);
+  --count_;
+  items_[count_] = TStringItem{};
+}
+
+void TMyStringList::Clear() {
+  std::vector<TStringItem>().swap(items_);
+  count_ = 0;
+}
+
+int TMyStringList::Add(const std::string& key) {
+  int index = count_;
+  if (sorted_ && Find(key, index)) {
+    switch (duplicates_) {
+      case TDuplicates::dupIgnore:
+        return index;
+      case TDuplicates::dupError:
+        throw EStoreListError(kDuplicateKeys);
+      case TDuplicates::dupAccept:
+        break;
+    }
+  }
+  InsertItem(index, key);
+  return index;
+}
+
+int TMyStringList::IndexOf(const std::string& key) const {
+  if (sorted_) {
+    int index = 0;
+    return Find(key, index) ? index : -1;
+  }
+  for (int i = 0; i < count_; ++i) {
+    if (CompareKeys(items_[i].key, key) == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+bool TMyStringList::Find(const std::string& key, int& index) const {
+  int lo = 0;
+  int hi = count_ - 1;
+  bool found = false;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    int c = CompareKeys(items_[mid].key, key);
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+      if (c == 0) {
+        found = true;
+        if (duplicates_ != TDuplicates::dupAccept) {
+          lo = mid;
+        }
+      }
+    }
+  }
+  index = lo;
+  return found;
+}
+
+void TMyStringList::Exchange(int first, int second) {
+  CheckIndex(first, count_);
+  CheckIndex(second, count_);
+  std::swap(items_[first], items_[second]);
+}
+
+void TMyStringList::SetCapacity(int capacity) {
+  if (capacity < count_) {
+    throw EStoreListError(kListIndexOutOfBounds);
+  }
+  items_.resize(capacity);
+}
+
+void TMyStringList::SetSorted(bool sorted) {
+  if (sorted == sorted_) {
+    return;
+  }
+  if (sorted && count_ >= 2) {
+    QuickSort(0, count_ - 1);
+  }
+  sorted_ = sorted;
+}
+
+void TMyStringList::Reverse() {
+  if (!sorted_) {
+    std::reverse(items_.begin(), items_.begin() + count_);
+  }
+}
+
+int TMyStringList::CompareStrings(const std::string& a, const std::string& b) const {
+  return CompareKeys(a, b);
+}
+
+void TMyStringList::InsertItem(int index, const std::string& key) {
+  if (count_ == Capacity()) {
+    int capacity = Capacity();
+    int delta = capacity > 8 ? 16 : (capacity > 4 ? 8 : 4);
+    items_.resize(capacity + delta);
+  }
+  std::move_backward(items_.begin() + index, items_.begin() + count_, items_.begin() + count_ + 1);
+  items_[index] = TStringItem{key, nullptr};
+  ++count_;
+}
+
+void TMyStringList::QuickSort(int lo, int hi) {
+  int i = 0;
+  do {
+    i = lo;
+    int j = hi;
+    const std::string pivot = items_[(lo + hi) / 2].key;
+    do {
+      while (CompareKeys(items_[i].key, pivot) < 0) {
+        ++i;
+      }
+      while (CompareKeys(items_[j].key, pivot) > 0) {
+        --j;
+      }
+      if (i <= j) {
+        std::swap(items_[i], items_[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (lo < j) {
+      QuickSort(lo, j);
+    }
+    lo = i;
+  } while (i < hi);
+}
+
+TIndexList::TIndexList() {
+  SetSorted(true);
+  SetDuplicates(TDuplicates::dupError);
+}
+
+TIndexList::~TIndexList() {
+  DestroyAll();
+}
+
+int TIndexList::AddEntry(const std::string& key, std::unique_ptr<TIndex> entry) {
+  int index = Add(key);
+  PutObject(index, entry.release());
+  return index;
+}
+
+void TIndexList::Remove(int index) {
+  delete GetObject(index);
+  Delete(index);
+}
+
+void TIndexList::DestroyAll() {
+  for (int i = 0; i < Count(); ++i) {
+    delete GetObject(i);
+  }
+  Clear();
+}
+
+}  // namespace lumbrel

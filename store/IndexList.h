@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Strings.h"
+
+namespace lumbrel {
+
+// One element of a TMyStringList: a key and the object that goes with it (not owned).
+struct TStringItem {
+  std::string key;
+  TObject* entry = nullptr;
+};
+
+// The store's own string list. Keys compare with CompareKeys (letter case ignored, locale order).
+// While sorted, keys stand in ascending order, are placed by binary search and the duplicates
+// policy applies. Bad positions raise EStoreListError 14; changing a key's place in a sorted
+// list raises EStoreListError 13.
+class TMyStringList : public TStrings {
+ public:
+  int Count() const override { return count_; }
+  std::string Get(int index) const override;
+  TObject* GetObject(int index) const override;
+  void Put(int index, const std::string& key) override;
+  void PutObject(int index, TObject* entry) override;
+  void Insert(int index, const std::string& key) override;
+  void Delete(int index) override;
+  // Releases the keys and the array; the entries are left alone.
+  void Clear() override;
+  // Unsorted: appends. Sorted: inserts at the key's place, or by the duplicates policy returns
+  // the present key's position (ignore) or raises EStoreListError 12 (reject).
+  int Add(const std::string& key) override;
+  int IndexOf(const std::string& key) const override;
+
+  // Binary search: true and the equal key's position, or false and the position of the first
+  // greater key. Meaningful only while sorted.
+  bool Find(const std::string& key, int& index) const;
+  void Exchange(int first, int second);
+
+  int Capacity() const { return static_cast<int>(items_.size()); }
+  void SetCapacity(int capacity);
+  bool Sorted() const { return sorted_; }
+  // Turning sorting on for two or more keys sorts them first.
+  void SetSorted(bool sorted);
+  TDuplicates Duplicates() const { return duplicates_; }
+  void SetDuplicates(TDuplicates duplicates) { duplicates_ = duplicates; }
+
+  // For loading an index that stands in descending order: an unsorted list turned around.
+  void Reverse();
+  // Declares the list sorted without sorting or checking it.
+  void MarkSorted() { sorted_ = true; }
+
+ protected:
+  int CompareStrings(const std::string& a, const std::string& b) const override;
+
+ private:
+  void CheckIndex(int index, int limit) const;
+  void InsertItem(int index, const std::string& key);
+  void QuickSort(int lo, int hi);
+
+  std::vector<TStringItem> items_;  // its size is the capacity
+  int count_ = 0;
+  bool sorted_ = false;
+  TDuplicates duplicates_ = TDuplicates::dupIgnore;
+};
+
+// Where one item's data block lies in the working data file.
+class TIndex : public TObject {
+ public:
+  TIndex(std::int32_t offset, std::int32_t size) : Offset(offset), Size(size) {}
+  std::int32_t Offset;
+  std::int32_t Size;
+};
+
+// The key index of a store: sorted, rejecting duplicates, owning its entries.
+class TIndexList : public TMyStringList {
+ public:
+  TIndexList();
+  ~TIndexList() override;
+  TIndexList(const TIndexList&) = delete;
+  TIndexList& operator=(const TIndexList&) = delete;
+
+  TIndex& Entry(int index) const { return *static_cast<TIndex*>(GetObject(index)); }
+  // Adds key with its entry and returns the position. When the add fails the entry is destroyed
+  // and the error passes on.
+  int AddEntry(const std::string& key, std::unique_ptr<TIndex> entry);
+  // Destroys the entry at index and removes its element.
+  void Remove(int index);
+  // Destroys every entry, from position 0 on, and empties the list.
+  void DestroyAll();
+};
+
+}  // namespace lumbrel

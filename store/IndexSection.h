@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/Files.h"
+
+namespace lumbrel {
+
+// Appends one index entry (key, zero byte, offset, size, reserved zero) to out.
+void AppendIndexEntry(std::string& out, const std::string& key, std::int32_t offset,
+                      std::int32_t size);
+
+// Writes an index section into file: the count, then the entries in the order they are added
+// (the caller adds the greatest key first), with no end marker. Bytes go out in chunks of about
+// bufferSize; the first failure is kept and later writes are skipped.
+class IndexSectionWriter {
+ public:
+  IndexSectionWriter(TFile& file, std::size_t bufferSize);
+  void Begin(std::int32_t count);
+  void Add(const std::string& key, std::int32_t offset, std::int32_t size);
+  // Writes what is left. Returns 0, or the failure code: minus the cause, or -1 when the file
+  // took fewer bytes than given.
+  int Finish();
+
+ private:
+  void Flush();
+
+  TFile& file_;
+  std::size_t bufferSize_;
+  std::string buffer_;
+  int failure_ = 0;
+};
+
+// Reads an index section that fills file from its first byte to its end, through a caller's
+// buffer of more than kIndexHeadroom bytes.
+class IndexSectionReader {
+ public:
+  using EntrySink =
+      std::function<void(const std::string& key, std::int32_t offset, std::int32_t size)>;
+
+  IndexSectionReader(TFile& file, char* buffer, std::size_t size);
+  // Reads the count word; false when the section is shorter than four bytes or unreadable.
+  bool ReadCount(std::int32_t& count);
+  // After ReadCount: hands each entry to add, in file order, until the section ends, a zero byte
+  // stands where a key would begin, or the last entry is cut short by the section's end. Keys
+  // keep at most 255 characters. False when the file cannot be read or an entry does not fit
+  // into the buffer.
+  bool ReadEntries(const EntrySink& add);
+
+ private:
+  TFile& file_;
+  char* buffer_;
+  std::size_t size_;
+};
+
+}  // namespace lumbrel

@@ -1,0 +1,128 @@
+#include "store/ItemCache.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "platform/TickClock.h"
+
+namespace lumbrel {
+namespace {
+
+double Now() {
+  return static_cast<double>(TickCount());
+}
+
+// x to the nearest whole number, halves to the even neighbour.
+int RoundHalfEven(double x) {
+  double whole = std::floor(x);
+  double fraction = x - whole;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) {
+    whole += 1.0;
+  }
+  return static_cast<int>(whole);
+}
+
+}  // namespace
+
+TCacheList::TCacheList() {
+  SetSorted(true);
+  SetDuplicates(TDuplicates::dupError);
+}
+
+TCacheList::~TCacheList() {
+  for (int i = 0; i < Count(); ++i) {
+    delete GetObject(i);
+  }
+}
+
+void TCacheList::Remove(int index) {
+  delete GetObject(index);
+  Delete(index);
+}
+
+void TItemCache::SetSize(std::int32_t size) {
+  if (size != size_) {
+    Release();
+    ResetCounters();
+    size_ = size;
+  }
+}
+
+int TItemCache::Frequency() const {
+  return reads_ == 0 ? 0 : RoundHalfEven(hits_ * 100.0 / reads_);
+}
+
+void TItemCache::ResetCounters() {
+  hits_ = 0;
+  reads_ = 0;
+}
+
+bool TItemCache::Fetch(const std::string& key, void* buffer) {
+  int index = 0;
+  if (!list_.Find(key, index)) {
+    return false;
+  }
+  TCache& entry = list_.Entry(index);
+  std::memcpy(buffer, entry.Data.data(), entry.Data.size());
+  entry.Stamp = Now();
+  ++hits_;
+  return true;
+}
+
+bool TItemCache::Put(const std::string& key, const void* block, std::int32_t length) {
+  if (length > size_) {
+    return true;
+  }
+  while (used_ + length > size_ && list_.Count() > 0) {
+    EvictOldest();
+  }
+  try {
+    auto entry = std::make_unique<TCache>();
+    const char* bytes = static_cast<const char*>(block);
+    entry->Data.assign(bytes, bytes + length);
+    entry->Stamp = Now();
+    list_.AddObject(key, entry.get());
+    entry.release();
+  } catch (const std::exception&) {
+    return false;
+  }
+  used_ += length;
+  return true;
+}
+
+void TItemCache::Remove(const std::string& key) {
+  int index = 0;
+  if (list_.Find(key, index)) {
+    Drop(index);
+  }
+}
+
+void TItemCache::Release() {
+  while (list_.Count() > 0) {
+    Drop(0);
+  }
+  used_ = 0;
+}
+
+void TItemCache::EvictOldest() {
+  if (list_.Count() == 0) {
+    return;
+  }
+  int victim = 0;
+  double oldest = Now();
+  for (int i = 0; i < list_.Count(); ++i) {
+    if (list_.Entry(i).Stamp < oldest) {
+      oldest = list_.Entry(i).Stamp;
+      victim = i;
+    }
+  }
+  Drop(victim);
+}
+
+void TItemCache::Drop(int index) {
+  used_ -= static_cast<std::int32_t>(list_.Entry(index).Data.size());
+  list_.Remove(index);
+}
+
+}  // namespace lumbrel

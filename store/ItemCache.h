@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Strings.h"
+
+namespace lumbrel {
+
+// A copy of one item's data block and the time it was last stored or read.
+class TCache : public TObject {
+ public:
+  std::vector<char> Data;
+  // Milliseconds of the tick clock.
+  double Stamp = 0;
+};
+
+// The cached blocks by item key: sorted under the key comparison, one block per key, owning
+// its entries.
+class TCacheList : public TStringList {
+ public:
+  TCacheList();
+  ~TCacheList() override;
+  TCacheList(const TCacheList&) = delete;
+  TCacheList& operator=(const TCacheList&) = delete;
+
+  TCache& Entry(int index) const { return *static_cast<TCache*>(GetObject(index)); }
+  // Destroys the entry at index and removes its element.
+  void Remove(int index);
+};
+
+// The store's cache of recently used data blocks within a budget of bytes; when a new block
+// does not fit, the least recently used ones go. Counts the reads it served.
+class TItemCache {
+ public:
+  std::int32_t Size() const { return size_; }
+  // A different budget empties the cache and resets the counters; the same budget changes
+  // nothing.
+  void SetSize(std::int32_t size);
+  // The percentage of reads served from the cache, to the nearest whole number with halves
+  // going to the even one; 0 before the first read.
+  int Frequency() const;
+  void ResetCounters();
+
+  // When key is cached: copies its block into buffer, stamps it now, counts a hit, true.
+  bool Fetch(const std::string& key, void* buffer);
+  // Counts one read of an item, served from the cache or not.
+  void CountRead() { ++reads_; }
+  // Keeps a copy of block under key, first evicting the least recently used blocks until it
+  // fits. A block larger than the budget is not kept and evicts nothing. False when the copy
+  // could not be made or filed (the key was cached already, or memory ran out).
+  bool Put(const std::string& key, const void* block, std::int32_t length);
+  void Remove(const std::string& key);
+  // Drops every block; the counters stay.
+  void Release();
+
+ private:
+  void EvictOldest();
+  void Drop(int index);
+
+  TCacheList list_;
+  std::int32_t size_ = 16384;
+  std::int32_t used_ = 0;
+  std::int32_t hits_ = 0;
+  std::int32_t reads_ = 0;
+};
+
+}  // namespace lumbrel

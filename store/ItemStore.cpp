@@ -1,0 +1,229 @@
+#include "store/ItemStore.h"
+
+#include <limits>
+#include <memory>
+
+#include "store/FileFormat.h"
+#include "store/KeyFilter.h"
+#include "store/StoreErrors.h"
+
+namespace lumbrel {
+namespace {
+
+// Keys hold at most 255 characters; longer text is cut, as the key type cuts it.
+std::string AsKey(const std::string& text) {
+  return text.substr(0, kMaxKeyLength);
+}
+
+// The data section's length is an int32 in the store file.
+bool FitsDataSection(long long end, int size) {
+  return size >= 0 && end + size <= std::numeric_limits<std::int32_t>::max();
+}
+
+}  // namespace
+
+TItemStore::TItemStore(TComponent* owner) : TComponent(owner) {}
+
+TItemStore::~TItemStore() {
+  if (!fileName_.empty()) {
+    try {
+      CloseStore();
+    } catch (const std::exception&) {
+      // Nobody is left to tell. The old store file is whole, and the working files, with the
+      // changes since the store was opened, stay in the temporary folder.
+    }
+  }
+}
+
+void TItemStore::SetFilter(std::string filter) {
+  filter_ = AsKey(filter);
+}
+
+void TItemStore::GoToItem(int position) {
+  if (index_.Count() == 0) {
+    Fire(WarnNoData, this);
+    return;
+  }
+  if (position < 0 || position >= index_.Count()) {
+    Fire(WarnOutOfBounds, this);
+    return;
+  }
+  itemIndex_ = position;
+  currentKey_ = index_.Get(position);
+  itemSize_ = index_.Entry(position).Size;
+  Fire(OnNavigate, this);
+}
+
+bool TItemStore::FindKey(const std::string& key) {
+  int position = 0;
+  if (!index_.Find(AsKey(key), position)) {
+    return false;
+  }
+  GoToItem(position);
+  Fire(OnFound, this);
+  return true;
+}
+
+void TItemStore::GetItem(void* buffer) {
+  if (index_.Count() == 0) {
+    Fire(WarnNoData, this);
+    return;
+  }
+  bool read = true;
+  try {
+    if (!cache_.Fetch(index_.Get(itemIndex_), buffer)) {
+      const TIndex& entry = index_.Entry(itemIndex_);
+      read = ReadBlock(entry, buffer);
+      if (read) {
+        CachePut(buffer, entry.Size);
+      }
+    }
+    if (read) {
+      cache_.CountRead();
+    }
+  } catch (const std::exception&) {
+    read = false;
+  }
+  if (!read) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+}
+
+void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
+  if (readOnly_) {
+    Fire(WarnReadOnly, this);
+    return;
+  }
+  const std::string stored = AsKey(key);
+  if (stored.empty() || stored.find('\0') != std::string::npos) {
+    RaiseIndexError(kEmptyKey);
+  }
+  const long long end = dataHandle_.SeekEnd();
+  if (end < 0) {
+    RaiseFileError(-1, kNotAStoreFile);
+  }
+  if (!FitsDataSection(end, size)) {
+    RaiseIndexError(kCannotExtend);
+  }
+  std::unique_ptr<TIndex> entry;
+  try {
+    entry = std::make_unique<TIndex>(static_cast<std::int32_t>(end), size);
+  } catch (const std::bad_alloc&) {
+    RaiseIndexError(kIndexOutOfMemory);
+  }
+  int position = 0;
+  try {
+    position = index_.AddEntry(stored, std::move(entry));
+  } catch (const std::exception&) {
+    RaiseIndexError(kDuplicateKeys);
+  }
+  if (dataHandle_.Write(buffer, size) != size) {
+    index_.Remove(position);
+    RaiseIndexError(kCannotExtend);
+  }
+  itemIndex_ = position;
+  currentKey_ = stored;
+  itemSize_ = size;
+  CachePut(buffer, size);
+  Fire(OnAdded, this);
+  Fire(OnNavigate, this);
+}
+
+void TItemStore::ChangeItem(const void* buffer, int size) {
+  if (index_.Count() == 0) {
+    Fire(WarnNoData, this);
+    return;
+  }
+  if (readOnly_) {
+    Fire(WarnReadOnly, this);
+    return;
+  }
+  // The new block goes to the end of the data; the old one stays as dead space until Pack. The
+  // entry changes only once the block is written, so a failure leaves the item as it was.
+  const long long end = dataHandle_.SeekEnd();
+  if (end < 0 || !FitsDataSection(end, size) || dataHandle_.Write(buffer, size) != size) {
+    RaiseFileError(-1, kCannotExtend);
+  }
+  cache_.Remove(index_.Get(itemIndex_));
+  TIndex& entry = index_.Entry(itemIndex_);
+  entry.Offset = static_cast<std::int32_t>(end);
+  entry.Size = size;
+  CachePut(buffer, size);
+  itemSize_ = size;
+  Fire(OnChanged, this);
+}
+
+void TItemStore::DeleteItem() {
+  if (readOnly_) {
+    Fire(WarnReadOnly, this);
+    return;
+  }
+  if (index_.Count() == 0) {
+    Fire(WarnNoData, this);
+    return;
+  }
+  cache_.Remove(index_.Get(itemIndex_));
+  index_.Remove(itemIndex_);
+  if (itemIndex_ > 0) {
+    --itemIndex_;
+  }
+  GoToItem(itemIndex_);
+  Fire(OnDeleted, this);
+}
+
+void TItemStore::FillKeyList(TStrings& list) {
+  list.BeginUpdate();
+  list.Clear();
+  auto* sortable = dynamic_cast<TStringList*>(&list);
+  if (sortable != nullptr) {
+    sortable->SetSorted(false);
+  }
+  const int count = index_.Count();
+  const int step = count / 10 + 1;
+  for (int n = 1; n <= count; ++n) {
+    if (n % step == 0) {
+      Progress(n / step * 10, poFillList);
+    }
+    std::string key = index_.Get(n - 1);
+    if (filter_.empty() || KeyMatches(key, filter_)) {
+      list.Add(key);
+    }
+  }
+  if (sortable != nullptr) {
+    sortable->SetSorted(true);
+  }
+  list.EndUpdate();
+  Progress(0, poFillList);
+}
+
+void TItemStore::CachePut(const void* block, int length) {
+  if (!cache_.Put(index_.Get(itemIndex_), block, length)) {
+    Fire(WarnCannotCache, this);
+  }
+}
+
+bool TItemStore::ReadBlock(const TIndex& entry, void* buffer) {
+  const long long length = dataHandle_.Size();
+  if (entry.Offset < 0 || entry.Size < 0 ||
+      static_cast<long long>(entry.Offset) + entry.Size > length) {
+    return false;
+  }
+  return dataHandle_.Seek(entry.Offset) == entry.Offset &&
+         dataHandle_.Read(buffer, entry.Size) == entry.Size;
+}
+
+void TItemStore::Progress(int percent, TProgressOrigin kind) {
+  Fire(ProgressUpdate, this, percent, kind);
+}
+
+void TItemStore::RaiseFileError(int code, int number) const {
+  const int message = FileErrorMessage(code, number);
+  const std::string argument = message == kUnidentifiedProblem ? std::to_string(code) : fileName_;
+  throw EStoreFileError(message, StoreMessageText(message, argument));
+}
+
+void TItemStore::RaiseIndexError(int number) const {
+  throw EStoreIndexError(number, StoreMessageText(number, fileName_));
+}
+
+}  // namespace lumbrel

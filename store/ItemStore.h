@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Files.h"
+#include "platform/Strings.h"
+#include "store/IndexList.h"
+#include "store/ItemCache.h"
+
+namespace lumbrel {
+
+// What a progress report is about.
+enum TProgressOrigin { poOpen, poClose, poSaveIndex, poPack, poFillList };
+// A whole-number percentage; the store reports multiples of 10 from 0 to 90.
+using TPercentage = int;
+using TProgressEvent =
+    std::function<void(TObject* Sender, TPercentage Percent, TProgressOrigin Kind)>;
+using TConfirmEvent = std::function<void(TObject* Sender, bool& OK)>;
+
+// A keyed collection of items in one item store file: each item is a key of at most 255
+// characters and a data block the store does not look into. While a store is open its two
+// sections live in working files in the temporary folder; the store file is read when the store
+// opens and written when it closes. One item is current at a time.
+class TItemStore : public TComponent {
+ public:
+  explicit TItemStore(TComponent* owner = nullptr);
+  // Closes the open store, which writes its file.
+  ~TItemStore() override;
+
+  // The full name of the open store file; empty when none is open.
+  const std::string& FileName() const { return fileName_; }
+  // Closes the open store (writing its file) and opens the named one, creating an empty store
+  // when no such file exists; ".RIR" is added to a name without extension. Assigning the name
+  // already open does nothing. Errors do not escape: the store is left closed with FileName()
+  // empty and LastOpenError() saying why.
+  void SetFileName(std::string name);
+  // Why the last assignment of FileName left the store closed; empty after one that worked.
+  const std::string& LastOpenError() const { return lastOpenError_; }
+
+  // While set, AddItem, ChangeItem and DeleteItem change nothing and fire WarnReadOnly.
+  // Opening and closing a store clear it.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  // The pattern FillKeyList applies (see KeyMatches); empty lists every key.
+  const std::string& Filter() const { return filter_; }
+  void SetFilter(std::string filter);
+  // The cache's budget in bytes; a different value empties the cache and its counters.
+  std::int32_t CacheSize() const { return cache_.Size(); }
+  void SetCacheSize(std::int32_t size) { cache_.SetSize(size); }
+  // The percentage of GetItem calls served from the cache; writing any value resets the count.
+  int CacheFrequency() const { return cache_.Frequency(); }
+  void SetCacheFrequency(int) { cache_.ResetCounters(); }
+  std::string AboutVersion() const { return "1.01"; }
+  void SetAboutVersion(const std::string&) {}
+  std::string AboutAuthor() const { return "The Lumbrel developers"; }
+  void SetAboutAuthor(const std::string&) {}
+
+  // The current item: its position in key order, its key and the length of its data. On an
+  // empty store they are not meaningful.
+  int ItemIndex() const { return itemIndex_; }
+  const std::string& CurrentKey() const { return currentKey_; }
+  int ItemSize() const { return itemSize_; }
+  int ItemCount() const { return index_.Count(); }
+
+  // Makes the item whose key equals key (letter case ignored) current; false, and nothing
+  // changes, when there is none.
+  bool FindKey(const std::string& key);
+  // Copies the current item's data into buffer, which must hold ItemSize() bytes.
+  // EStoreIndexError 2 when the data cannot be read.
+  void GetItem(void* buffer);
+  // Adds an item and makes it current. The key is cut to 255 characters; an empty key or one
+  // with a zero byte is EStoreIndexError 17, a key already present (in any letter case)
+  // EStoreIndexError 12, data that would take the data section past 2 GiB EStoreIndexError 11;
+  // after an error nothing has changed.
+  void AddItem(const void* buffer, int size, const std::string& key);
+  // Replaces the current item's data; key and position stay. EStoreFileError 11, and nothing
+  // changed, when the data cannot be appended.
+  void ChangeItem(const void* buffer, int size);
+  // Removes the current item; the one before it becomes current (the new first one when the
+  // first was removed).
+  void DeleteItem();
+  // Clears list and fills it with the keys in ascending order, those passing Filter() only.
+  void FillKeyList(TStrings& list);
+  // Writes the key index to the working index file; the store stays open.
+  void SaveIndex();
+  // Rewrites the working data file with the live blocks only, contiguous in key order.
+  // EStoreIndexError 15 without a temporary file, 2 when a block cannot be copied.
+  void Pack();
+
+  TNotifyEvent OnNavigate;
+  TNotifyEvent OnAdded;
+  TNotifyEvent OnDeleted;
+  TNotifyEvent OnChanged;
+  TNotifyEvent OnFound;
+  TNotifyEvent OnFileAssigned;
+  TNotifyEvent WarnOutOfBounds;
+  TNotifyEvent WarnNoData;
+  TNotifyEvent WarnReadOnly;
+  TNotifyEvent WarnCannotCache;
+  TProgressEvent ProgressUpdate;
+  // The store file changed on disk while open and is about to be rewritten; leave OK false to
+  // have the store written beside it as "1." + its name instead.
+  TConfirmEvent BeforeOverWrite;
+
+ private:
+  // Engine.
+  void GoToItem(int position);
+  void CachePut(const void* block, int length);
+  // Reads entry's block into buffer; false when it lies outside the data section or cannot be
+  // read whole.
+  bool ReadBlock(const TIndex& entry, void* buffer);
+  void Progress(int percent, TProgressOrigin kind);
+  [[noreturn]] void RaiseFileError(int code, int number) const;
+  [[noreturn]] void RaiseIndexError(int number) const;
+
+  // Persistence.
+  void OpenStore();
+  void CloseStore();
+  void CreateEmptyStore();
+  void MakeWorkFiles();
+  void SplitFile();
+  void LoadIndex();
+  void ReadIndexFile();
+  void WriteIndexFile(TProgressOrigin kind, bool release);
+  void SaveAndRelease();
+  void JoinFile();
+  void WriteStoreFile(const std::string& name);
+  bool CopyLiveBlocks(TFile& packed, std::vector<std::int32_t>& offsets);
+  // Drops the index, the cache and the working data handle and goes back to the closed state.
+  void ForgetStore();
+  // Deletes the working files and forgets their names.
+  void RemoveWorkFiles();
+
+  std::string fileName_;
+  std::string lastOpenError_;
+  bool readOnly_ = false;
+  std::string filter_;
+  int itemIndex_ = 0;
+  std::string currentKey_;
+  int itemSize_ = 0;
+
+  TIndexList index_;
+  TItemCache cache_;
+  std::int64_t fileStamp_ = 0;
+  std::string dataWorkName_;
+  std::string indexWorkName_;
+  TFile dataHandle_;
+};
+
+}  // namespace lumbrel

@@ -1,0 +1,464 @@
+// Opening, saving, packing and closing a TItemStore: everything that touches its files whole.
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "platform/Collation.h"
+#include "store/FileFormat.h"
+#include "store/IndexSection.h"
+#include "store/ItemStore.h"
+#include "store/StoreErrors.h"
+#include "store/Transfer.h"
+
+namespace lumbrel {
+namespace {
+
+constexpr std::size_t kIndexWriteBuffer = 65536;
+// The smallest index entry: a one-character key.
+constexpr int kMinEntrySize = 1 + kEntryOverhead;
+// How often a new pair of working names is tried when the "DUD" twin of a fresh "RIR" name is
+// taken (left behind by a store that crashed).
+constexpr int kWorkNameAttempts = 20;
+
+std::string MessageOf(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const Exception*>(&error)) {
+    return own->Message();
+  }
+  return error.what();
+}
+
+bool HasExtension(const std::string& path) {
+  return NamePartOf(path).find('.') != std::string::npos;
+}
+
+}  // namespace
+
+void TItemStore::SetFileName(std::string name) {
+  try {
+    const std::string expanded = name.empty() ? std::string() : ExpandFileName(name);
+    // Compared before the default extension is added, so "book" after "book.RIR" reopens.
+    if (expanded == ExpandFileName(fileName_)) {
+      return;
+    }
+    lastOpenError_.clear();
+    if (!fileName_.empty()) {
+      CloseStore();
+    }
+    fileName_ = expanded;
+    if (!fileName_.empty() && !HasExtension(fileName_)) {
+      fileName_ += ".RIR";
+    }
+    if (!fileName_.empty()) {
+      OpenStore();
+    }
+    Fire(OnFileAssigned, this);
+  } catch (const std::exception& error) {
+    lastOpenError_ = MessageOf(error);
+    if (dataHandle_.IsOpen()) {
+      // Opened, but a handler failed: nothing was changed, so the working files can go.
+      ForgetStore();
+      RemoveWorkFiles();
+    }
+    fileName_.clear();
+  }
+}
+
+void TItemStore::OpenStore() {
+  if (!FileSystem().Exists(fileName_)) {
+    CreateEmptyStore();
+  }
+  LoadIndex();
+}
+
+void TItemStore::CloseStore() {
+  try {
+    SaveAndRelease();
+  } catch (...) {
+    // The old store file is whole; the working files, which hold the changes, are left where
+    // they are.
+    ForgetStore();
+    dataWorkName_.clear();
+    indexWorkName_.clear();
+    readOnly_ = false;
+    throw;
+  }
+  ForgetStore();
+  readOnly_ = false;
+}
+
+void TItemStore::CreateEmptyStore() {
+  TFile file;
+  if (int cause = file.Open(fileName_, OpenMode::kCreateNew)) {
+    RaiseFileError(-cause, 0);
+  }
+  TransferFailure failure = WriteExactly(file, kEmptyStore.data(), kEmptyStore.size());
+  int cause = file.Close();
+  if (failure || cause != 0) {
+    FileSystem().Remove(fileName_);
+    RaiseFileError(failure ? failure.code : -cause, failure.message);
+  }
+}
+
+void TItemStore::MakeWorkFiles() {
+  for (int attempt = 0; attempt < kWorkNameAttempts; ++attempt) {
+    std::string data = FileSystem().MakeTempName(std::string(kDataWorkPrefix));
+    if (data.empty()) {
+      RaiseFileError(-1, kNoTemporaryFile);
+    }
+    std::string index = FolderOf(data) + std::string(kIndexWorkPrefix) +
+                        NamePartOf(data).substr(kDataWorkPrefix.size());
+    TFile twin;
+    int cause = twin.Open(index, OpenMode::kCreateNew);
+    if (cause == 0) {
+      dataWorkName_ = data;
+      indexWorkName_ = index;
+      return;
+    }
+    FileSystem().Remove(data);
+    if (cause != EEXIST) {
+      RaiseFileError(-cause, 0);
+    }
+  }
+  RaiseFileError(-1, kNoTemporaryFile);
+}
+
+void TItemStore::SplitFile() {
+  fileStamp_ = FileSystem().Stamp(fileName_);
+  TFile store;
+  if (int cause = store.Open(fileName_, OpenMode::kReadWrite)) {
+    RaiseFileError(-cause, 0);
+  }
+  // Copies one section: its magic and length from the store file, then its bytes into a new
+  // working file.
+  auto copySection = [&](std::string_view magic, const std::string& workName) {
+    char header[8];
+    if (TransferFailure failure = ReadExactly(store, header, sizeof header)) {
+      RaiseFileError(failure.code, failure.message);
+    }
+    const std::int32_t length = GetInt32(header + 4);
+    if (std::memcmp(header, magic.data(), magic.size()) != 0 || length < 0) {
+      RaiseFileError(-1, kNotAStoreFile);
+    }
+    TFile work;
+    if (int cause = work.Open(workName, OpenMode::kCreate)) {
+      RaiseFileError(-cause, 0);
+    }
+    TransferBuffer buffer = AllocTransferBuffer(length);
+    if (TransferFailure failure = CopyBytes(store, work, length, buffer)) {
+      RaiseFileError(failure.code, failure.message);
+    }
+    if (int cause = work.Close()) {
+      RaiseFileError(-cause, 0);
+    }
+  };
+  MakeWorkFiles();
+  copySection(kDataMagic, dataWorkName_);
+  copySection(kIndexMagic, indexWorkName_);
+}
+
+void TItemStore::LoadIndex() {
+  try {
+    SplitFile();
+    if (int cause = dataHandle_.Open(dataWorkName_, OpenMode::kReadWrite)) {
+      RaiseFileError(-cause, 0);
+    }
+    ReadIndexFile();
+  } catch (const EStoreFileError&) {
+    ForgetStore();
+    RemoveWorkFiles();
+    throw;
+  } catch (const EStoreIndexError&) {
+    ForgetStore();
+    RemoveWorkFiles();
+    throw;
+  } catch (const std::exception&) {
+    ForgetStore();
+    RemoveWorkFiles();
+    RaiseIndexError(kNotAStoreFile);
+  }
+  readOnly_ = false;
+  if (index_.Count() > 0) {
+    itemIndex_ = 0;
+    currentKey_ = index_.Get(0);
+    itemSize_ = index_.Entry(0).Size;
+  } else {
+    itemIndex_ = 0;
+    currentKey_.clear();
+    itemSize_ = 0;
+  }
+}
+
+void TItemStore::ReadIndexFile() {
+  TFile file;
+  if (int cause = file.Open(indexWorkName_, OpenMode::kRead)) {
+    RaiseFileError(-cause, 0);
+  }
+  const long long length = file.Size();
+  TransferBuffer buffer = AllocTransferBuffer(length + kIndexHeadroom);
+  IndexSectionReader reader(file, buffer.data.get(), buffer.size);
+  std::int32_t count = 0;
+  if (length < 0 || !reader.ReadCount(count)) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+  // The count is only a hint: a damaged one must not reserve more than the section can hold.
+  const int expected = std::clamp<long long>(count, 0, (length - 4) / kMinEntrySize);
+  const int step = std::max(count, 0) / 10 + 1;
+  index_.SetSorted(false);
+  index_.SetCapacity(expected);
+  const bool whole =
+      reader.ReadEntries([&](const std::string& key, std::int32_t offset, std::int32_t size) {
+        try {
+          index_.AddEntry(key, std::make_unique<TIndex>(offset, size));
+        } catch (const std::exception&) {
+          RaiseIndexError(kIndexOutOfMemory);
+        }
+        if (index_.Count() % step == 0) {
+          Progress(index_.Count() * 10 / step, poOpen);
+        }
+      });
+  if (!whole) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+  file.Close();
+  // The section stands in descending order when it was written by a store; anything else is
+  // sorted rather than trusted, so that lookups work. No entry is dropped.
+  bool descending = true;
+  for (int i = 1; i < index_.Count() && descending; ++i) {
+    descending = CompareKeys(index_.Get(i - 1), index_.Get(i)) >= 0;
+  }
+  if (descending) {
+    index_.Reverse();
+    index_.MarkSorted();
+  } else {
+    index_.SetSorted(true);
+  }
+  Progress(0, poOpen);
+}
+
+void TItemStore::WriteIndexFile(TProgressOrigin kind, bool release) {
+  TFile file;
+  if (int cause = file.Open(indexWorkName_, OpenMode::kCreate)) {
+    RaiseFileError(-cause, 0);
+  }
+  const int count = index_.Count();
+  const int step = count / 10 + 1;
+  IndexSectionWriter writer(file, kIndexWriteBuffer);
+  writer.Begin(count);
+  for (int i = 0; i < count; ++i) {
+    if (i % step == 0) {
+      Progress(i / step * 10, kind);
+    }
+    const int position = count - 1 - i;
+    const TIndex& entry = index_.Entry(position);
+    writer.Add(index_.Get(position), entry.Offset, entry.Size);
+    if (release) {
+      index_.Remove(position);
+    }
+  }
+  const int failure = writer.Finish();
+  const int cause = file.Close();
+  if (failure != 0) {
+    RaiseFileError(failure, kCannotExtend);
+  }
+  if (cause != 0) {
+    RaiseFileError(-cause, 0);
+  }
+}
+
+void TItemStore::SaveIndex() {
+  if (fileName_.empty()) {
+    return;
+  }
+  WriteIndexFile(poSaveIndex, false);
+  Progress(0, poSaveIndex);
+}
+
+void TItemStore::Pack() {
+  if (fileName_.empty()) {
+    return;
+  }
+  const int remembered = itemIndex_;
+  const std::string name = FileSystem().MakeTempName(std::string(kDataWorkPrefix));
+  TFile packed;
+  if (name.empty() || packed.Open(name, OpenMode::kCreate) != 0) {
+    if (!name.empty()) {
+      FileSystem().Remove(name);
+    }
+    RaiseIndexError(kNoTemporaryFile);
+  }
+  std::vector<std::int32_t> offsets;
+  bool copied = false;
+  try {
+    copied = CopyLiveBlocks(packed, offsets);
+  } catch (const std::exception&) {
+    copied = false;
+  }
+  if (!copied) {
+    packed.Close();
+    FileSystem().Remove(name);
+    RaiseIndexError(kNotAStoreFile);
+  }
+  // Renaming over the working data file swaps the new data in at once; until then the index
+  // and the old data still agree.
+  if (int failure = FileSystem().Rename(name, dataWorkName_); failure < 0) {
+    packed.Close();
+    FileSystem().Remove(name);
+    RaiseFileError(failure, 0);
+  }
+  for (int i = 0; i < index_.Count(); ++i) {
+    index_.Entry(i).Offset = offsets[i];
+  }
+  dataHandle_ = std::move(packed);
+  GoToItem(remembered);
+  Progress(0, poPack);
+}
+
+bool TItemStore::CopyLiveBlocks(TFile& packed, std::vector<std::int32_t>& offsets) {
+  const long long length = dataHandle_.Size();
+  if (length < 0) {
+    return false;
+  }
+  TransferBuffer buffer = AllocTransferBuffer(length);
+  // Blocks that already lie back to back are copied as one run.
+  long long runStart = 0;
+  long long runLength = 0;
+  auto copyRun = [&] {
+    return runLength == 0 || (dataHandle_.Seek(runStart) == runStart &&
+                              !CopyBytes(dataHandle_, packed, runLength, buffer));
+  };
+  const int count = index_.Count();
+  const int step = count / 10 + 1;
+  offsets.assign(count, 0);
+  long long end = 0;
+  for (int n = 1; n <= count; ++n) {
+    if (n % step == 0) {
+      Progress(n * 10 / step, poPack);
+    }
+    const TIndex& entry = index_.Entry(n - 1);
+    if (entry.Offset < 0 || entry.Size < 0 ||
+        static_cast<long long>(entry.Offset) + entry.Size > length) {
+      return false;
+    }
+    if (entry.Offset != runStart + runLength) {
+      if (!copyRun()) {
+        return false;
+      }
+      runStart = entry.Offset;
+      runLength = 0;
+    }
+    runLength += entry.Size;
+    offsets[n - 1] = static_cast<std::int32_t>(end);
+    end += entry.Size;
+  }
+  return copyRun();
+}
+
+void TItemStore::SaveAndRelease() {
+  WriteIndexFile(poClose, true);
+  dataHandle_.Close();
+  Progress(0, poClose);
+  JoinFile();
+  RemoveWorkFiles();
+  Progress(0, poClose);
+}
+
+void TItemStore::JoinFile() {
+  if (fileStamp_ != 0 && FileSystem().Stamp(fileName_) != fileStamp_) {
+    bool ok = false;
+    Fire(BeforeOverWrite, this, ok);
+    if (!ok) {
+      do {
+        fileName_ = FolderOf(fileName_) + "1." + NamePartOf(fileName_);
+      } while (FileSystem().Exists(fileName_));
+    }
+  }
+  // Holding the old file keeps its place for as long as it is replaced, and refuses, as
+  // rewriting it in place would, a file that is read-only or in use elsewhere.
+  TFile old;
+  if (FileSystem().Exists(fileName_)) {
+    if (int cause = old.Open(fileName_, OpenMode::kReadWrite)) {
+      RaiseFileError(-cause, 0);
+    }
+  }
+  // The new file is built beside the old one and renamed over it only when it is complete and
+  // on disk, so a failure at any point leaves the old file whole.
+  const std::string folder = FolderOf(fileName_);
+  const std::string temporary =
+      FileSystem().MakeTempName("." + NamePartOf(fileName_) + ".", folder);
+  if (temporary.empty()) {
+    RaiseFileError(-1, kNoTemporaryFile);
+  }
+  try {
+    WriteStoreFile(temporary);
+    if (int failure = FileSystem().Rename(temporary, fileName_); failure < 0) {
+      RaiseFileError(failure, 0);
+    }
+  } catch (...) {
+    FileSystem().Remove(temporary);
+    throw;
+  }
+  FileSystem().SyncFolder(folder);
+  fileStamp_ = FileSystem().Stamp(fileName_);
+}
+
+void TItemStore::WriteStoreFile(const std::string& name) {
+  TFile out;
+  if (int cause = out.Open(name, OpenMode::kReadWrite)) {
+    RaiseFileError(-cause, 0);
+  }
+  auto appendSection = [&](std::string_view magic, const std::string& workName) {
+    TFile work;
+    if (int cause = work.Open(workName, OpenMode::kRead)) {
+      RaiseFileError(-cause, 0);
+    }
+    const long long length = work.Size();
+    if (length < 0) {
+      RaiseFileError(static_cast<int>(length), 0);
+    }
+    if (length > std::numeric_limits<std::int32_t>::max()) {
+      RaiseFileError(-1, kCannotExtend);
+    }
+    char header[8];
+    std::memcpy(header, magic.data(), magic.size());
+    PutInt32(header + 4, static_cast<std::int32_t>(length));
+    if (TransferFailure failure = WriteExactly(out, header, sizeof header)) {
+      RaiseFileError(failure.code, failure.message);
+    }
+    TransferBuffer buffer = AllocTransferBuffer(length);
+    if (TransferFailure failure = CopyBytes(work, out, length, buffer)) {
+      RaiseFileError(failure.code, failure.message);
+    }
+  };
+  appendSection(kDataMagic, dataWorkName_);
+  appendSection(kIndexMagic, indexWorkName_);
+  if (int failure = out.Sync(); failure < 0) {
+    RaiseFileError(failure, 0);
+  }
+  if (int cause = out.Close()) {
+    RaiseFileError(-cause, 0);
+  }
+}
+
+void TItemStore::ForgetStore() {
+  dataHandle_.Close();
+  index_.DestroyAll();
+  index_.SetSorted(true);
+  cache_.Release();
+  itemIndex_ = 0;
+  currentKey_.clear();
+  itemSize_ = 0;
+}
+
+void TItemStore::RemoveWorkFiles() {
+  for (const std::string* name : {&dataWorkName_, &indexWorkName_}) {
+    if (!name->empty()) {
+      FileSystem().Remove(*name);
+    }
+  }
+  dataWorkName_.clear();
+  indexWorkName_.clear();
+}
+
+}  // namespace lumbrel

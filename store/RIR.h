@@ -1,0 +1,8 @@
+#pragma once
+
+// The item store: TItemStore and everything its users need.
+
+#include "store/FileFormat.h"
+#include "store/ItemStore.h"
+#include "store/KeyFilter.h"
+#include "store/StoreErrors.h"

@@ -1,0 +1,59 @@
+#include "store/StoreErrors.h"
+
+#include "platform/Files.h"
+
+namespace lumbrel {
+namespace {
+
+const char* const kTexts[] = {
+    "",
+    "Could not find the file %s",
+    "The file %s is not a valid RIR file",
+    "The drive you are trying to access is not ready",
+    "%s is marked as read-only",
+    "No more file handles are available",
+    "The file %s seems to be in use by another program",
+    "The drive is full",
+    "Unidentified problem -  %s",
+    "Not enough memory to extend the index to %s",
+    "Unable to copy %s",
+    "Unable to extend the file %s",
+    "Duplicate keys are not allowed",
+    "Cannot insert into a sorted list",
+    "The list index is out of bounds",
+    "Could not create a necessary temporary file",
+    "RIR files (*.RIR)|*.RIR|Zir Files (*.*)|*.*",
+    "An item's key cannot be empty or contain a zero byte",
+};
+
+}  // namespace
+
+std::string StoreMessageText(int number, const std::string& argument) {
+  std::string text = (number > 0 && number <= kEmptyKey) ? kTexts[number] : "";
+  std::size_t slot = text.find("%s");
+  if (slot != std::string::npos) {
+    text.replace(slot, 2, argument);
+  }
+  return text;
+}
+
+int FileErrorMessage(int code, int number) {
+  switch (-code) {
+    case 1:
+      return number;
+    case kNotFound:
+      return kFileNotFound;
+    case kPathNotFound:
+      return kDriveNotReady;
+    case kTooManyOpenFiles:
+      return kNoFileHandles;
+    case kAccessDenied:
+      return kFileInUse;
+    case kDriveFull:
+      return kDriveIsFull;
+    default:
+      return kUnidentifiedProblem;
+  }
+}
+
+}  // namespace lumbrel

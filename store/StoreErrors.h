@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Exception.h"
+
+namespace lumbrel {
+
+// The store's numbered messages. Texts with %s are formatted with the store's file name, except
+// kUnidentifiedProblem, which takes the failure code.
+enum StoreMessage : int {
+  kFileNotFound = 1,
+  kNotAStoreFile = 2,
+  kDriveNotReady = 3,
+  kMarkedReadOnly = 4,
+  kNoFileHandles = 5,
+  kFileInUse = 6,
+  kDriveIsFull = 7,
+  kUnidentifiedProblem = 8,
+  kIndexOutOfMemory = 9,
+  kCannotCopy = 10,
+  kCannotExtend = 11,
+  kDuplicateKeys = 12,
+  kSortedInsert = 13,
+  kListIndexOutOfBounds = 14,
+  kNoTemporaryFile = 15,
+  kStoreFileFilter = 16,  // not a message: the file-dialog filter for store files
+  kEmptyKey = 17,
+};
+
+// The text of message number, with %s replaced by argument.
+std::string StoreMessageText(int number, const std::string& argument = {});
+
+// The message for a failure to open or create a file: code is minus the failure cause, or -1
+// for no cause, in which case number is the message.
+int FileErrorMessage(int code, int number);
+
+// Errors of the item store, each carrying its message number.
+class EStoreError : public Exception {
+ public:
+  EStoreError(int number, std::string message) : Exception(std::move(message)), number_(number) {}
+  int Number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+class EStoreFileError : public EStoreError {
+ public:
+  using EStoreError::EStoreError;
+};
+
+class EStoreIndexError : public EStoreError {
+ public:
+  using EStoreError::EStoreError;
+};
+
+// Raised by the key index list; its messages take no argument.
+class EStoreListError : public EStoreError {
+ public:
+  explicit EStoreListError(int number) : EStoreError(number, StoreMessageText(number)) {}
+};
+
+}  // namespace lumbrel

@@ -1,0 +1,61 @@
+#include "store/Transfer.h"
+
+#include <algorithm>
+#include <new>
+
+#include "store/StoreErrors.h"
+
+namespace lumbrel {
+
+TransferBuffer AllocTransferBuffer(long long requested) {
+  auto size = static_cast<std::size_t>(std::clamp<long long>(
+      requested, kMinTransferBuffer, static_cast<long long>(kMaxTransferBuffer)));
+  for (;;) {
+    try {
+      return TransferBuffer{std::make_unique_for_overwrite<char[]>(size), size};
+    } catch (const std::bad_alloc&) {
+      if (size <= kMinTransferBuffer) {
+        throw;
+      }
+      size = std::max(size / 2, kMinTransferBuffer);
+    }
+  }
+}
+
+TransferFailure ReadExactly(TFile& from, void* data, std::size_t size) {
+  long got = from.Read(data, size);
+  if (got < 0) {
+    return {static_cast<int>(got), 0};
+  }
+  if (static_cast<std::size_t>(got) != size) {
+    return {-1, kNotAStoreFile};
+  }
+  return {};
+}
+
+TransferFailure WriteExactly(TFile& to, const void* data, std::size_t size) {
+  long put = to.Write(data, size);
+  if (put < 0) {
+    return {static_cast<int>(put), 0};
+  }
+  if (static_cast<std::size_t>(put) != size) {
+    return {-1, kCannotExtend};
+  }
+  return {};
+}
+
+TransferFailure CopyBytes(TFile& from, TFile& to, long long length, TransferBuffer& buffer) {
+  while (length > 0) {
+    auto chunk = static_cast<std::size_t>(std::min<long long>(length, buffer.size));
+    if (TransferFailure failure = ReadExactly(from, buffer.data.get(), chunk)) {
+      return failure;
+    }
+    if (TransferFailure failure = WriteExactly(to, buffer.data.get(), chunk)) {
+      return failure;
+    }
+    length -= static_cast<long long>(chunk);
+  }
+  return {};
+}
+
+}  // namespace lumbrel

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/Files.h"
+#include "tests/platform/TestFiles.h"
+
+namespace lumbrel {
+namespace {
+
+using testing::ScopedTempFolder;
+
+TEST(FailureCause, ErrnoValuesMapToTheCausesTheUserIsTold) {
+  struct Case {
+    int error;
+    int cause;
+  } cases[] = {
+      {ENOENT, kNotFound},
+      {ENOTDIR, kPathNotFound},
+      {EMFILE, kTooManyOpenFiles},
+      {ENFILE, kTooManyOpenFiles},
+      {EACCES, kAccessDenied},
+      {EPERM, kAccessDenied},
+      {EROFS, kAccessDenied},
+      {EWOULDBLOCK, kAccessDenied},
+      {ENOSPC, kDriveFull},
+      {EDQUOT, kDriveFull},
+      {EIO, EIO},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FailureCauseOf(c.error), c.cause) << "errno " << c.error;
+  }
+}
+
+TEST(FailureCause, OpeningTellsAMissingFileFromAMissingFolder) {
+  ScopedTempFolder folder;
+  EXPECT_EQ(FileSystem().Open(folder / "absent.rir", OpenMode::kRead), -kNotFound);
+  EXPECT_EQ(FileSystem().Open(folder / "absent/book.rir", OpenMode::kRead), -kPathNotFound);
+  EXPECT_EQ(FileSystem().Open(folder / "absent/book.rir", OpenMode::kCreate), -kPathNotFound);
+}
+
+TEST(ExclusiveOpen, ASecondOpenOfAHeldFileIsRefusedAsAccessDenied) {
+  ScopedTempFolder folder;
+  std::string path = folder / "held";
+  testing::WriteBytes(path, "content");
+  TFile first;
+  ASSERT_EQ(first.Open(path, OpenMode::kReadWrite), 0);
+  for (OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kCreate}) {
+    TFile second;
+    EXPECT_EQ(second.Open(path, mode), kAccessDenied);
+  }
+  // Creating over a held file must not have emptied it.
+  EXPECT_EQ(testing::ReadBytes(path), "content");
+  first.Close();
+  TFile again;
+  EXPECT_EQ(again.Open(path, OpenMode::kRead), 0);
+}
+
+TEST(ExclusiveOpen, CreateNewRefusesAnExistingFileAndCreateTruncatesIt) {
+  ScopedTempFolder folder;
+  std::string path = folder / "file";
+  testing::WriteBytes(path, "old");
+  TFile file;
+  EXPECT_EQ(file.Open(path, OpenMode::kCreateNew), EEXIST);
+  ASSERT_EQ(file.Open(path, OpenMode::kCreate), 0);
+  EXPECT_EQ(file.Size(), 0);
+}
+
+TEST(TempNames, AreNewEmptyFilesWithThePrefixInTheTemporaryFolder) {
+  ScopedTempFolder folder;
+  EXPECT_EQ(FileSystem().TempFolder(), folder.WorkFolder());
+  std::string first = FileSystem().MakeTempName("RIR");
+  std::string second = FileSystem().MakeTempName("RIR");
+  EXPECT_NE(first, second);
+  for (const std::string& name : {first, second}) {
+    EXPECT_EQ(FolderOf(name), folder.WorkFolder());
+    EXPECT_EQ(NamePartOf(name).substr(0, 3), "RIR");
+    EXPECT_TRUE(FileSystem().Exists(name));
+    EXPECT_EQ(testing::ReadBytes(name), "");
+  }
+  std::string beside = FileSystem().MakeTempName(".book.", folder.Path());
+  EXPECT_EQ(FolderOf(beside), folder.Path());
+  EXPECT_EQ(NamePartOf(beside).substr(0, 6), ".book.");
+  EXPECT_EQ(FileSystem().MakeTempName("RIR", folder / "absent"), "");
+}
+
+TEST(Files, ReadWriteSeekAndSizeWorkOnTheSameFile) {
+  ScopedTempFolder folder;
+  TFile file;
+  ASSERT_EQ(file.Open(folder / "f", OpenMode::kCreate), 0);
+  EXPECT_EQ(file.Write("abcdef", 6), 6);
+  EXPECT_EQ(file.Seek(2), 2);
+  char buffer[8] = {};
+  EXPECT_EQ(file.Read(buffer, sizeof buffer), 4);  // a read past the end is short, not an error
+  EXPECT_EQ(std::string(buffer), "cdef");
+  EXPECT_EQ(file.SeekEnd(), 6);
+  EXPECT_EQ(file.Size(), 6);
+}
+
+TEST(Files, StampsChangeWhenAFileIsRewrittenAndAreZeroWhenItIsGone) {
+  ScopedTempFolder folder;
+  std::string path = folder / "stamped";
+  testing::WriteBytes(path, "one");
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  std::int64_t before = FileSystem().Stamp(path);
+  EXPECT_NE(before, 0);
+  testing::WriteBytes(path, "two");
+  EXPECT_NE(FileSystem().Stamp(path), before);
+  ASSERT_EQ(FileSystem().Remove(path), 0);
+  EXPECT_EQ(FileSystem().Stamp(path), 0);
+  EXPECT_EQ(FileSystem().Remove(path), -kNotFound);
+}
+
+TEST(Paths, AreSplitIntoFolderAndNameAndExpandedToFullNames) {
+  EXPECT_EQ(FolderOf("/a/b.rir"), "/a/");
+  EXPECT_EQ(NamePartOf("/a/b.rir"), "b.rir");
+  EXPECT_EQ(FolderOf("b"), "");
+  EXPECT_EQ(NamePartOf("b"), "b");
+  EXPECT_EQ(ExpandFileName("/a/./c/../b.rir"), "/a/b.rir");
+  EXPECT_EQ(ExpandFileName("b.rir"), (std::filesystem::current_path() / "b.rir").string());
+}
+
+}  // namespace
+}  // namespace lumbrel

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "store/FileFormat.h"
+#include "store/IndexSection.h"
+#include "tests/platform/TestFiles.h"
+
+namespace lumbrel {
+namespace {
+
+using testing::Bytes;
+
+struct Entry {
+  std::string key;
+  std::int32_t offset;
+  std::int32_t size;
+  bool operator==(const Entry&) const = default;
+};
+
+// The index section of the two-item example book: Bob (offset 3, size 2), then Ann (0, 3).
+const std::string kExampleIndex = Bytes({
+    0x02, 0x00, 0x00, 0x00,                                      // N = 2
+    0x42, 0x6F, 0x62, 0x00, 0x03, 0x00, 0x00, 0x00, 0x02, 0x00,  // Bob, offset 3,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                          //   size 2, reserved
+    0x41, 0x6E, 0x6E, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00,  // Ann, offset 0,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                          //   size 3, reserved
+});
+
+class IndexSectionFile : public ::testing::Test {
+ protected:
+  // Reads section through a buffer of bufferSize bytes; false when the reader refused it.
+  bool Read(const std::string& section, std::size_t bufferSize = 4096) {
+    testing::WriteBytes(folder_ / "DUD", section);
+    TFile file;
+    EXPECT_EQ(file.Open(folder_ / "DUD", OpenMode::kRead), 0);
+    std::vector<char> buffer(bufferSize);
+    IndexSectionReader reader(file, buffer.data(), buffer.size());
+    entries_.clear();
+    return reader.ReadCount(count_) &&
+           reader.ReadEntries(
+               [this](const std::string& key, std::int32_t offset, std::int32_t size) {
+                 entries_.push_back({key, offset, size});
+               });
+  }
+
+  testing::ScopedTempFolder folder_;
+  std::int32_t count_ = -1;
+  std::vector<Entry> entries_;
+};
+
+TEST(StoreFile, TheEmptyStoreIsTheTwentyOneBytesOfTheTable) {
+  EXPECT_EQ(std::string(kEmptyStore),
+            Bytes({0x52, 0x49, 0x52, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x55, 0x44,
+                   0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(kDataMagic, Bytes({0x52, 0x49, 0x52, 0x00}));
+  EXPECT_EQ(kIndexMagic, Bytes({0x44, 0x55, 0x44, 0x00}));
+}
+
+TEST(StoreFile, AnEntryTakesItsKeyLengthPlusThirteenBytes) {
+  std::string entry;
+  AppendIndexEntry(entry, "Bob", 3, 2);
+  EXPECT_EQ(entry, kExampleIndex.substr(4, 16));
+  std::string longest;
+  AppendIndexEntry(longest, std::string(255, 'k'), -1, 0x01020304);
+  ASSERT_EQ(longest.size(), 268u);
+  EXPECT_EQ(longest.substr(255),
+            Bytes({0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x00, 0x00}));
+}
+
+TEST_F(IndexSectionFile, TheExampleIndexReadsInFileOrder) {
+  ASSERT_TRUE(Read(kExampleIndex));
+  EXPECT_EQ(count_, 2);
+  EXPECT_EQ(entries_, (std::vector<Entry>{{"Bob", 3, 2}, {"Ann", 0, 3}}));
+}
+
+TEST_F(IndexSectionFile, ReadingStopsAtAZeroByteOrTheSectionsEnd) {
+  struct Case {
+    const char* what;
+    std::string section;
+    std::size_t entries;
+  } cases[] = {
+      {"end marker", kExampleIndex + Bytes({0x00}), 2},
+      {"zero byte before more bytes", kExampleIndex.substr(0, 20) + Bytes({0x00}) + "Ann", 1},
+      {"empty store's section", Bytes({0x00, 0x00, 0x00, 0x00, 0x00}), 0},
+      {"section of the count alone", Bytes({0x00, 0x00, 0x00, 0x00}), 0},
+      {"count larger than the entries", Bytes({0x09}) + kExampleIndex.substr(1), 2},
+      {"last entry cut inside its fields", kExampleIndex.substr(0, 20 + 8), 1},
+      {"last entry cut in its reserved word", kExampleIndex.substr(0, 20 + 14), 2},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Read(c.section)) << c.what;
+    EXPECT_EQ(entries_.size(), c.entries) << c.what;
+  }
+  EXPECT_FALSE(Read(Bytes({0x01, 0x00}))) << "no room for the count";
+}
+
+TEST_F(IndexSectionFile, AKeyLongerThanTheLimitKeepsItsFirst255Characters) {
+  std::string section = Bytes({0x02, 0x00, 0x00, 0x00});
+  AppendIndexEntry(section, std::string(300, 'x'), 7, 9);
+  AppendIndexEntry(section, "Ann", 0, 3);
+  ASSERT_TRUE(Read(section));
+  EXPECT_EQ(entries_, (std::vector<Entry>{{std::string(255, 'x'), 7, 9}, {"Ann", 0, 3}}));
+}
+
+// Through a small buffer the reader refills at the first entry that does not fit; every entry
+// must come back, whatever the buffer size and wherever the section's end falls in it.
+TEST_F(IndexSectionFile, ASectionLargerThanTheBufferIsReadWhole) {
+  std::mt19937 random(7);
+  std::vector<Entry> written;
+  std::string section = Bytes({0x00, 0x00, 0x00, 0x00});
+  for (int i = 0; i < 400; ++i) {
+    std::size_t length = 1 + random() % 255;
+    Entry entry{std::string(length, static_cast<char>('a' + i % 26)), i * 10, i};
+    AppendIndexEntry(section, entry.key, entry.offset, entry.size);
+    written.push_back(entry);
+  }
+  for (std::size_t bufferSize : {265u, 300u, 1024u, 1500u, 4096u, 70000u}) {
+    ASSERT_TRUE(Read(section, bufferSize)) << bufferSize;
+    EXPECT_EQ(entries_, written) << "buffer of " << bufferSize;
+  }
+}
+
+TEST_F(IndexSectionFile, TheWriterEmitsCountThenEntriesInTheOrderGivenWithNoEndMarker) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 600; ++i) {
+    entries.push_back({std::string(200, static_cast<char>('z' - i % 26)), i, i + 1});
+  }
+  TFile file;
+  ASSERT_EQ(file.Open(folder_ / "out", OpenMode::kCreate), 0);
+  IndexSectionWriter writer(file, 65536);
+  writer.Begin(static_cast<std::int32_t>(entries.size()));
+  std::string expected = Bytes({0x58, 0x02, 0x00, 0x00});
+  for (const Entry& entry : entries) {
+    writer.Add(entry.key, entry.offset, entry.size);
+    AppendIndexEntry(expected, entry.key, entry.offset, entry.size);
+  }
+  EXPECT_EQ(writer.Finish(), 0);
+  file.Close();
+  EXPECT_EQ(testing::ReadBytes(folder_ / "out"), expected);
+}
+
+}  // namespace
+}  // namespace lumbrel

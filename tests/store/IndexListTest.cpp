@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "platform/Collation.h"
+#include "store/IndexList.h"
+#include "store/StoreErrors.h"
+
+namespace lumbrel {
+namespace {
+
+class KeyList : public ::testing::Test {
+ protected:
+  void SetUp() override { SetCollationLocale("en_US"); }
+  void TearDown() override { SetCollationLocale(""); }
+
+  static TMyStringList Sorted(std::initializer_list<const char*> keys) {
+    TMyStringList list;
+    list.SetSorted(true);
+    for (const char* key : keys) {
+      list.Add(key);
+    }
+    return list;
+  }
+};
+
+// Runs action and returns the number of the EStoreListError it raised, or 0.
+template <class Action>
+int ListError(Action action) {
+  try {
+    action();
+  } catch (const EStoreListError& error) {
+    return error.Number();
+  }
+  return 0;
+}
+
+TEST_F(KeyList, FindGivesTheKeysPositionOrWhereItWouldGo) {
+  TMyStringList empty = Sorted({});
+  int index = -1;
+  EXPECT_FALSE(empty.Find("Ann", index));
+  EXPECT_EQ(index, 0);
+
+  TMyStringList list = Sorted({"Ann", "Bob", "Dan"});
+  struct Case {
+    const char* key;
+    bool found;
+    int index;
+  } cases[] = {{"ann", true, 0}, {"BOB", true, 1}, {"Dan", true, 2},
+               {"Aa", false, 0}, {"Cy", false, 2}, {"Zed", false, 3}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(list.Find(c.key, index), c.found) << c.key;
+    EXPECT_EQ(index, c.index) << c.key;
+  }
+}
+
+TEST_F(KeyList, ASortedListRejectsAKeyThatDiffersOnlyInLetterCase) {
+  TIndexList index;
+  index.AddEntry("Smith", std::make_unique<TIndex>(0, 10));
+  EXPECT_EQ(ListError([&] { index.AddEntry("smith", std::make_unique<TIndex>(10, 5)); }), 12);
+  ASSERT_EQ(index.Count(), 1);
+  EXPECT_EQ(index.Get(0), "Smith");
+  EXPECT_EQ(index.Entry(0).Offset, 0);
+  try {
+    index.Add("SMITH");
+    ADD_FAILURE() << "a duplicate was added";
+  } catch (const EStoreError& error) {
+    EXPECT_EQ(error.Message(), "Duplicate keys are not allowed");
+  }
+}
+
+TEST_F(KeyList, TheDuplicatesPolicyDecidesWhatAnEqualKeyDoes) {
+  struct Case {
+    TDuplicates policy;
+    int error;
+    int count;
+  } cases[] = {{TDuplicates::dupIgnore, 0, 2},
+               {TDuplicates::dupAccept, 0, 3},
+               {TDuplicates::dupError, 12, 2}};
+  for (const Case& c : cases) {
+    TMyStringList list = Sorted({"Ann", "Bob"});
+    list.SetDuplicates(c.policy);
+    int position = -1;
+    EXPECT_EQ(ListError([&] { position = list.Add("bob"); }), c.error);
+    EXPECT_EQ(list.Count(), c.count);
+    if (c.error == 0) {
+      EXPECT_EQ(position, 1);
+    }
+  }
+}
+
+TEST_F(KeyList, AnIndexLoadedInDescendingOrderIsTurnedAroundAndMarkedSorted) {
+  TMyStringList list;
+  list.Add("Bob");
+  list.Add("Ann");
+  list.Reverse();
+  list.MarkSorted();
+  EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"Ann", "Bob"}));
+  int index = -1;
+  EXPECT_TRUE(list.Find("bob", index));
+  EXPECT_EQ(index, 1);
+  list.Reverse();  // no effect once sorted
+  EXPECT_EQ(list.Get(0), "Ann");
+}
+
+TEST_F(KeyList, GrowingOneKeyAtATimeGivesCapacities4_8_16_32_48_64) {
+  TMyStringList list;
+  std::vector<int> capacities;
+  for (int i = 0; i < 64; ++i) {
+    list.Add("k" + std::to_string(i));
+    if (capacities.empty() || capacities.back() != list.Capacity()) {
+      capacities.push_back(list.Capacity());
+    }
+  }
+  EXPECT_EQ(capacities, (std::vector<int>{4, 8, 16, 32, 48, 64}));
+  list.Clear();
+  EXPECT_EQ(list.Capacity(), 0);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(KeyList, BadPositionsAndChangesToASortedListAreRefused) {
+  TMyStringList sorted = Sorted({"Ann", "Bob"});
+  TMyStringList plain;
+  plain.Add("Bob");
+  plain.Add("Ann");
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    int error;
+  } cases[] = {
+      {"key before the start", [&] { sorted.Get(-1); }, 14},
+      {"key at count", [&] { sorted.Get(2); }, 14},
+      {"entry at count", [&] { sorted.GetObject(2); }, 14},
+      {"replace key, sorted", [&] { sorted.Put(0, "Al"); }, 13},
+      {"replace key at count", [&] { plain.Put(2, "Al"); }, 14},
+      {"replace entry at count", [&] { sorted.PutObject(2, nullptr); }, 14},
+      {"insert, sorted", [&] { sorted.Insert(0, "Al"); }, 13},
+      {"insert past count", [&] { plain.Insert(3, "Al"); }, 14},
+      {"delete at count", [&] { sorted.Delete(2); }, 14},
+      {"exchange with count", [&] { sorted.Exchange(0, 2); }, 14},
+      {"exchange before the start", [&] { sorted.Exchange(-1, 0); }, 14},
+      {"capacity below count", [&] { sorted.SetCapacity(1); }, 14},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListError(c.action), c.error) << c.what;
+  }
+  EXPECT_EQ(ListError([&] { plain.Insert(2, "Al"); }), 0) << "insert at count appends";
+  EXPECT_EQ(plain.ToVector(), (std::vector<std::string>{"Bob", "Ann", "Al"}));
+
+  EXPECT_EQ(StoreMessageText(13), "Cannot insert into a sorted list");
+  EXPECT_EQ(StoreMessageText(14), "The list index is out of bounds");
+}
+
+TEST_F(KeyList, TurningSortingOnSortsKeysWithTheirEntries) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 300; ++i) {
+    std::string key = "name" + std::to_string(i * 7919 % 1000);
+    key[0] = (i % 3 == 0) ? 'N' : 'n';
+    keys.push_back(key);
+  }
+  std::vector<TObject> objects(keys.size());
+  TMyStringList list;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    list.AddObject(keys[i], &objects[i]);
+  }
+  list.SetSorted(true);
+  ASSERT_EQ(list.Count(), 300);
+  for (int i = 1; i < list.Count(); ++i) {
+    EXPECT_LE(CompareKeys(list.Get(i - 1), list.Get(i)), 0) << i;
+  }
+  for (int i = 0; i < list.Count(); ++i) {
+    std::size_t original = list.GetObject(i) - objects.data();
+    EXPECT_EQ(keys[original], list.Get(i));
+  }
+}
+
+TEST_F(KeyList, AnUnsortedListFindsTheFirstEqualKeyByScanning) {
+  TMyStringList list;
+  for (const char* key : {"Cy", "bob", "Bob", "Ann"}) {
+    list.Add(key);
+  }
+  EXPECT_EQ(list.IndexOf("BOB"), 1);
+  EXPECT_EQ(list.IndexOf("Dan"), -1);
+  list.Exchange(0, 3);
+  list.Delete(1);
+  EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
+}
+
+// An entry that counts how many of its kind are alive.
+class CountedIndex : public TIndex {
+ public:
+  explicit CountedIndex(int& alive) : TIndex(0, 0), alive_(alive) { ++alive_; }
+  ~CountedIndex() override { --alive_; }
+
+ private:
+  int& alive_;
+};
+
+TEST_F(KeyList, TheIndexDestroysItsEntriesAndARefusedOne) {
+  int alive = 0;
+  {
+    TIndexList index;
+    for (const char* key : {"Ann", "Bob", "Cy"}) {
+      index.AddEntry(key, std::make_unique<CountedIndex>(alive));
+    }
+    EXPECT_THROW(index.AddEntry("ANN", std::make_unique<CountedIndex>(alive)), EStoreListError);
+    EXPECT_EQ(alive, 3);
+    index.Remove(1);
+    EXPECT_EQ(alive, 2);
+    EXPECT_EQ(index.ToVector(), (std::vector<std::string>{"Ann", "Cy"}));
+  }
+  EXPECT_EQ(alive, 0);
+}
+
+}  // namespace
+}  // namespace lumbrel

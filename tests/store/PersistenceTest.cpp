@@ -1,0 +1,404 @@
+#include <filesystem>
+
+#include "tests/store/StoreFixture.h"
+
+namespace lumbrel {
+namespace {
+
+using testing::BookBytes;
+using testing::kExampleBook;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class Persistence : public testing::StoreTest {
+ protected:
+  // The files now in the book folder (the work folder aside).
+  std::vector<std::string> BookFolderFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      if (entry.path().filename() != "work") {
+        names.push_back(entry.path().filename().string());
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Sets a file's modification time an hour back, so a rewrite shows as a change.
+  static void Age(const std::string& path) {
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  // Notes every progress report as "kind:percent".
+  void RecordProgress() {
+    progress_.clear();
+    store_.ProgressUpdate = [this](TObject*, TPercentage percent, TProgressOrigin kind) {
+      progress_.push_back(std::to_string(kind) + ":" + std::to_string(percent));
+    };
+  }
+  static std::vector<std::string> Reports(TProgressOrigin kind, std::vector<int> percents) {
+    std::vector<std::string> reports;
+    for (int percent : percents) {
+      reports.push_back(std::to_string(kind) + ":" + std::to_string(percent));
+    }
+    return reports;
+  }
+
+  std::vector<std::string> progress_;
+};
+
+TEST_F(Persistence, ANameThatDoesNotExistCreatesAnEmptyStoreAtOnce) {
+  Record();
+  store_.SetFileName(Book());
+  EXPECT_EQ(events_, (std::vector<std::string>{"OnFileAssigned"}));
+  EXPECT_EQ(store_.FileName(), Book());
+  EXPECT_EQ(ReadBytes(Book()), std::string(kEmptyStore));
+  EXPECT_EQ(store_.ItemCount(), 0);
+  EXPECT_EQ(store_.ItemIndex(), 0);
+  EXPECT_EQ(store_.CurrentKey(), "");
+  EXPECT_EQ(store_.ItemSize(), 0);
+}
+
+TEST_F(Persistence, ANameWithoutExtensionGetsRIRAndIsComparedBeforeIt) {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.Path());
+  WriteBytes(Book("book.RIR"), kExampleBook);
+  Record();
+  store_.SetFileName("book");
+  EXPECT_EQ(store_.FileName(), Book("book.RIR"));
+  EXPECT_EQ(store_.ItemCount(), 2);
+  Add("Cy", "c");
+
+  store_.SetFileName("book.RIR");  // the name that is open: nothing happens
+  store_.SetFileName(Book("book.RIR"));
+  EXPECT_EQ(events_, (std::vector<std::string>{"OnFileAssigned", "OnAdded", "OnNavigate"}));
+
+  store_.SetFileName("book");  // not the same text: closed, written and opened again
+  EXPECT_EQ(events_.back(), "OnFileAssigned");
+  EXPECT_EQ(store_.ItemCount(), 3);
+  EXPECT_NE(ReadBytes(Book("book.RIR")), kExampleBook);
+  std::filesystem::current_path(previous);
+}
+
+TEST_F(Persistence, AFileThatIsNotAStoreIsRefusedQuietlyAndLeavesNothingBehind) {
+  std::string example = kExampleBook;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"shorter than the magic", "RI"},
+      {"RIR and not a zero byte", "RIRX" + example.substr(4)},
+      {"magic alone", "RIR" + std::string(1, '\0')},
+      {"data length past the end", example.substr(0, 4) + "\x40" + example.substr(5)},
+      {"negative data length", example.substr(0, 7) + "\x80" + example.substr(8)},
+      {"wrong index magic", example.substr(0, 13) + "DUX" + example.substr(16)},
+      {"index length past the end", example.substr(0, 17) + "\x25" + example.substr(18)},
+      {"text file", "Ann, Bob\n"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(Book(), c.bytes);
+    Record();
+    store_.SetFileName(Book());
+    EXPECT_EQ(store_.FileName(), "") << c.what;
+    EXPECT_TRUE(events_.empty()) << c.what;
+    EXPECT_EQ(store_.LastOpenError(), "The file " + Book() + " is not a valid RIR file") << c.what;
+    EXPECT_EQ(store_.ItemCount(), 0) << c.what;
+    EXPECT_EQ(ReadBytes(Book()), c.bytes) << c.what;
+    EXPECT_TRUE(folder_.WorkFiles().empty()) << c.what;
+  }
+  store_.SetFileName(Book("other.rir"));
+  EXPECT_EQ(store_.LastOpenError(), "") << "a good open clears the message";
+}
+
+TEST_F(Persistence, TheExampleBookOpensWithAnnThenBob) {
+  OpenBook(kExampleBook);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"}));
+  EXPECT_EQ(store_.ItemIndex(), 0);
+  EXPECT_EQ(store_.CurrentKey(), "Ann");
+  EXPECT_EQ(store_.ItemSize(), 3);
+  EXPECT_EQ(Data(), std::string("ab\0", 3));
+  EXPECT_EQ(testing::StoreErrorOf([&] { Add("ANN", "x"); }), "EStoreIndexError 12");
+}
+
+TEST_F(Persistence, ABookOpenedAndClosedUnchangedIsWrittenBackByteForByte) {
+  OpenBook(kExampleBook);
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+
+  // The empty store loses its end marker, and its index length says so.
+  store_.SetFileName(Book("new.rir"));
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book("new.rir")),
+            testing::Bytes({0x52, 0x49, 0x52, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x55,
+                            0x44, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
+  store_.SetFileName(Book("new.rir"));
+  EXPECT_EQ(store_.FileName(), Book("new.rir"));
+  EXPECT_EQ(store_.ItemCount(), 0);
+}
+
+TEST_F(Persistence, ItemsAddedInAnyOrderAreWrittenGreatestKeyFirst) {
+  store_.SetFileName(Book());
+  Add("Bob", std::string("c\0", 2));
+  Add("Ann", std::string("ab\0", 3));
+  store_.SaveIndex();
+  store_.Pack();
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+}
+
+TEST_F(Persistence, AfterSaveIndexAndPackTheClosedBookHoldsThePackedOffsets) {
+  store_.SetFileName(Book());
+  Add("Cy", "cc");
+  Add("Ann", "aaaa");
+  Add("Bob", "b");
+  ASSERT_TRUE(store_.FindKey("Ann"));
+  Change("AAAAAA");  // leaves 4 dead bytes
+  store_.SaveIndex();
+  store_.Pack();
+  EXPECT_EQ(store_.CurrentKey(), "Ann") << "Pack keeps the current item";
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book()),
+            BookBytes("AAAAAAbcc", {{"Cy", 7, 2}, {"Bob", 6, 1}, {"Ann", 0, 6}}));
+}
+
+TEST_F(Persistence, PackingAThousandItemsReportsTenthsAndKeepsOnlyLiveData) {
+  store_.SetFileName(Book());
+  std::size_t live = 0;
+  for (int i = 0; i < 1000; ++i) {
+    std::string data(10 + i % 50, static_cast<char>('a' + i % 26));
+    Add("name " + std::to_string(10000 + i), data);
+    if (i % 3 == 0) {
+      Change(data + "+");
+      data += "+";
+    }
+    live += data.size();
+  }
+  RecordProgress();
+  store_.Pack();
+  EXPECT_EQ(progress_, Reports(poPack, {10, 20, 30, 40, 50, 60, 70, 80, 90, 0}));
+  for (const std::string& name : folder_.WorkFiles()) {
+    if (name.rfind("RIR", 0) == 0) {
+      EXPECT_EQ(std::filesystem::file_size(folder_.WorkFolder() + name), live);
+    }
+  }
+  ASSERT_TRUE(store_.FindKey("name 10999"));
+  store_.SetCacheSize(0);
+  EXPECT_EQ(Data(), std::string(10 + 999 % 50, static_cast<char>('a' + 999 % 26)) + "+");
+  ASSERT_TRUE(store_.FindKey("name 10001"));
+  EXPECT_EQ(Data(), std::string(11, 'b'));
+}
+
+TEST_F(Persistence, OpeningSavingAndClosingReportProgressInTenths) {
+  std::vector<testing::BookEntry> entries;
+  for (int i = 24; i >= 0; --i) {
+    entries.push_back({"key " + std::to_string(100 + i), 0, 0});
+  }
+  WriteBytes(Book(), BookBytes("", entries));
+  RecordProgress();
+  store_.SetFileName(Book());
+  EXPECT_EQ(progress_, Reports(poOpen, {10, 20, 30, 40, 50, 60, 70, 80, 0}));
+  RecordProgress();
+  store_.SaveIndex();
+  EXPECT_EQ(progress_, Reports(poSaveIndex, {0, 10, 20, 30, 40, 50, 60, 70, 80, 0}));
+  RecordProgress();
+  store_.SetFileName("");
+  EXPECT_EQ(progress_, Reports(poClose, {0, 10, 20, 30, 40, 50, 60, 70, 80, 0, 0}));
+}
+
+TEST_F(Persistence, SavingAnEmptyIndexWritesFourBytesAndAnEmptiedBookStillOpens) {
+  store_.SetFileName(Book());
+  store_.SaveIndex();
+  for (const std::string& name : folder_.WorkFiles()) {
+    if (name.rfind("DUD", 0) == 0) {
+      EXPECT_EQ(std::filesystem::file_size(folder_.WorkFolder() + name), 4u);
+    }
+  }
+  Add("Ann", "data");
+  store_.DeleteItem();
+  store_.Pack();
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book()), BookBytes("", {}));
+  EXPECT_EQ(ReadBytes(Book()).size(), 20u);
+  store_.SetFileName(Book());
+  EXPECT_EQ(store_.FileName(), Book());
+  EXPECT_EQ(store_.ItemCount(), 0);
+}
+
+TEST_F(Persistence, AnOpenStoreHoldsItsWorkingFilesInTheTemporaryFolderAndRemovesThem) {
+  OpenBook(kExampleBook);
+  std::vector<std::string> files = folder_.WorkFiles();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string& index = files[0];
+  const std::string& data = files[1];
+  EXPECT_EQ(data.substr(0, 3), "RIR");
+  EXPECT_EQ(index, "DUD" + data.substr(3));
+  EXPECT_EQ(ReadBytes(folder_.WorkFolder() + data), kExampleBook.substr(8, 5));
+  EXPECT_EQ(ReadBytes(folder_.WorkFolder() + index), kExampleBook.substr(21));
+  TFile intruder;
+  EXPECT_EQ(intruder.Open(folder_.WorkFolder() + data, OpenMode::kRead), kAccessDenied);
+
+  store_.SetFileName("");
+  EXPECT_TRUE(folder_.WorkFiles().empty());
+  EXPECT_EQ(BookFolderFiles(), (std::vector<std::string>{"book.rir"}));
+}
+
+TEST_F(Persistence, AnIndexOutOfOrderOnDiskIsSortedAndKeepsEveryEntry) {
+  OpenBook(BookBytes("AnnBobCyDanEd",
+                     {{"Cy", 6, 2}, {"Ann", 0, 3}, {"Ed", 11, 2}, {"Bob", 3, 3}, {"Dan", 8, 3}}));
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob", "Cy", "Dan", "Ed"}));
+  for (const char* key : {"Ann", "Bob", "Cy", "Dan", "Ed"}) {
+    ASSERT_TRUE(store_.FindKey(key)) << key;
+    EXPECT_EQ(Data(), key);
+  }
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book()),
+            BookBytes("AnnBobCyDanEd",
+                      {{"Ed", 11, 2}, {"Dan", 8, 3}, {"Cy", 6, 2}, {"Bob", 3, 3}, {"Ann", 0, 3}}));
+}
+
+TEST_F(Persistence, ABookTouchedWhileOpenIsSavedBesideItAndLeftAlone) {
+  // Each book is aged before it is opened, so that the touch below shows in its time stamp.
+  WriteBytes(Book(), kExampleBook);
+  Age(Book());
+  store_.SetFileName(Book());
+  Add("Cy", "c");
+  const std::string touched = BookBytes("zz", {{"Zed", 0, 2}});
+  WriteBytes(Book(), touched);
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book()), touched);
+  const std::string saved = ReadBytes(Book("1.book.rir"));
+  EXPECT_EQ(saved,
+            BookBytes(std::string("ab\0c\0c", 6), {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
+
+  // Again, with "1.book.rir" taken: "1." goes in front once more.
+  Age(Book());
+  store_.SetFileName(Book());
+  ASSERT_EQ(store_.ItemCount(), 1);
+  WriteBytes(Book(), kExampleBook);
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book("1.1.book.rir")), touched);
+  EXPECT_EQ(ReadBytes(Book("1.book.rir")), saved);
+  EXPECT_EQ(BookFolderFiles(),
+            (std::vector<std::string>{"1.1.book.rir", "1.book.rir", "book.rir"}));
+}
+
+TEST_F(Persistence, ATouchedBookIsOverwrittenWhenTheHandlerAgrees) {
+  WriteBytes(Book(), kExampleBook);
+  Age(Book());
+  store_.SetFileName(Book());
+  int asked = 0;
+  store_.BeforeOverWrite = [&](TObject* sender, bool& ok) {
+    EXPECT_EQ(sender, &store_);
+    EXPECT_FALSE(ok);
+    ++asked;
+    ok = true;
+  };
+  WriteBytes(Book(), "changed elsewhere");
+  store_.SetFileName("");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+  EXPECT_EQ(BookFolderFiles(), (std::vector<std::string>{"book.rir"}));
+}
+
+TEST_F(Persistence, DestroyingAStoreWritesItsBook) {
+  {
+    TItemStore store;
+    store.SetFileName(Book());
+    store.AddItem("data", 4, "Ann");
+  }
+  EXPECT_EQ(ReadBytes(Book()), BookBytes("data", {{"Ann", 0, 4}}));
+  EXPECT_TRUE(folder_.WorkFiles().empty());
+}
+
+TEST_F(Persistence, AFailedOpenSaysWhyAndRemovesTheWorkingFilesItMade) {
+  struct Case {
+    const char* failing;  // the file whose opening fails: the book, a working file
+    int cause;
+    std::string message;
+  } cases[] = {
+      {"book", kNotFound, "Could not find the file " + Book()},
+      {"book", kPathNotFound, "The drive you are trying to access is not ready"},
+      {"book", kTooManyOpenFiles, "No more file handles are available"},
+      {"book", kAccessDenied, "The file " + Book() + " seems to be in use by another program"},
+      {"RIR", kDriveFull, "The drive is full"},
+      {"DUD", 22, "Unidentified problem -  -22"},
+  };
+  WriteBytes(Book(), kExampleBook);
+  for (const Case& c : cases) {
+    testing::FaultyFileSystem files;
+    files.failOpen = c.failing;
+    files.openCause = c.cause;
+    ScopedFileSystem seam(files);
+    Record();
+    store_.SetFileName(Book());
+    EXPECT_EQ(store_.FileName(), "") << c.failing;
+    EXPECT_EQ(store_.LastOpenError(), c.message);
+    EXPECT_TRUE(events_.empty());
+    EXPECT_TRUE(folder_.WorkFiles().empty()) << c.failing;
+  }
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+}
+
+// Every write of a close, and the final rename, is made to fail in turn: each time the old
+// book must stay exactly as it was and no half-written file may be left beside it.
+TEST_F(Persistence, AFailedCloseLeavesTheOldBookWhole) {
+  struct Fault {
+    long writeResult;
+    const char* message;
+  } faults[] = {{-kDriveFull, "The drive is full"}, {1, "Unable to extend the file "}};
+  for (const Fault& fault : faults) {
+    for (int n = 1;; ++n) {
+      WriteBytes(Book(), kExampleBook);
+      OpenBook(kExampleBook);
+      Add("Cy", std::string(5000, 'c'));
+      testing::FaultyFileSystem files;
+      files.failWrite = n;
+      files.writeResult = fault.writeResult;
+      {
+        ScopedFileSystem seam(files);
+        store_.SetFileName("");
+      }
+      if (files.writes < n) {
+        // The close ran to its end without meeting the fault.
+        EXPECT_EQ(store_.LastOpenError(), "");
+        EXPECT_EQ(ReadBytes(Book()).size(), kExampleBook.size() + 5000 + 2 + 13);
+        EXPECT_GT(n, 5) << "a close writes the index and both sections";
+        break;
+      }
+      EXPECT_EQ(store_.FileName(), "");
+      EXPECT_EQ(store_.LastOpenError().rfind(fault.message, 0), 0u)
+          << "write " << n << ": " << store_.LastOpenError();
+      EXPECT_EQ(ReadBytes(Book()), kExampleBook) << "write " << n;
+      EXPECT_EQ(BookFolderFiles(), (std::vector<std::string>{"book.rir"})) << "write " << n;
+    }
+  }
+
+  WriteBytes(Book(), kExampleBook);
+  OpenBook(kExampleBook);
+  Add("Cy", "c");
+  testing::FaultyFileSystem files;
+  files.failRename = true;
+  {
+    ScopedFileSystem seam(files);
+    store_.SetFileName("");
+  }
+  EXPECT_EQ(store_.LastOpenError(),
+            "The file " + Book() + " seems to be in use by another program");
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+  EXPECT_EQ(BookFolderFiles(), (std::vector<std::string>{"book.rir"}));
+}
+
+TEST_F(Persistence, ABookHeldByAnotherProgramIsNotOverwritten) {
+  OpenBook(kExampleBook);
+  Add("Cy", "c");
+  TFile other;
+  ASSERT_EQ(other.Open(Book(), OpenMode::kRead), 0);
+  store_.SetFileName("");
+  EXPECT_EQ(store_.LastOpenError(),
+            "The file " + Book() + " seems to be in use by another program");
+  other.Close();
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+}
+
+}  // namespace
+}  // namespace lumbrel

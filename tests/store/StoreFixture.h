@@ -1,0 +1,166 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/Collation.h"
+#include "store/IndexSection.h"
+#include "store/RIR.h"
+#include "tests/platform/TestFiles.h"
+
+namespace lumbrel::testing {
+
+// The two-item example book: Ann (block 61 62 00) and Bob (block 63 00), packed, 57 bytes.
+inline const std::string kExampleBook = Bytes({
+    0x52, 0x49, 0x52, 0x00,                          // data magic
+    0x05, 0x00, 0x00, 0x00,                          // D = 5
+    0x61, 0x62, 0x00,                                // block of Ann (offset 0, size 3)
+    0x63, 0x00,                                      // block of Bob (offset 3, size 2)
+    0x44, 0x55, 0x44, 0x00,                          // index magic
+    0x24, 0x00, 0x00, 0x00,                          // X = 36
+    0x02, 0x00, 0x00, 0x00,                          // N = 2
+    0x42, 0x6F, 0x62, 0x00, 0x03, 0x00, 0x00, 0x00,  // Bob, offset 3
+    0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //   size 2, reserved
+    0x41, 0x6E, 0x6E, 0x00, 0x00, 0x00, 0x00, 0x00,  // Ann, offset 0
+    0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //   size 3, reserved
+});
+
+// A store file put together from its parts; entries are (key, offset, size) in file order.
+struct BookEntry {
+  std::string key;
+  std::int32_t offset;
+  std::int32_t size;
+};
+inline std::string BookBytes(const std::string& data, const std::vector<BookEntry>& entries) {
+  std::string index(4, '\0');
+  PutInt32(index.data(), static_cast<std::int32_t>(entries.size()));
+  for (const BookEntry& entry : entries) {
+    AppendIndexEntry(index, entry.key, entry.offset, entry.size);
+  }
+  std::string book(kDataMagic);
+  book.append(4, '\0');
+  PutInt32(book.data() + 4, static_cast<std::int32_t>(data.size()));
+  book += data;
+  book += kIndexMagic;
+  book.append(4, '\0');
+  PutInt32(book.data() + book.size() - 4, static_cast<std::int32_t>(index.size()));
+  return book + index;
+}
+
+// One test's books, in a fresh folder; the store's working files go to its work folder.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetAnsiCodePage(1252);
+    SetCollationLocale("en_US");
+  }
+  // Handlers that point into a finished test must not hear the store close.
+  void TearDown() override {
+    store_.OnNavigate = store_.OnAdded = store_.OnDeleted = store_.OnChanged = store_.OnFound =
+        store_.OnFileAssigned = store_.WarnOutOfBounds = store_.WarnNoData = store_.WarnReadOnly =
+            store_.WarnCannotCache = nullptr;
+    store_.ProgressUpdate = nullptr;
+    store_.BeforeOverWrite = nullptr;
+    SetCollationLocale("");
+  }
+
+  std::string Book(const std::string& name = "book.rir") const { return folder_ / name; }
+  // Writes bytes as a book file and opens it in store_.
+  void OpenBook(const std::string& bytes, const std::string& name = "book.rir") {
+    WriteBytes(Book(name), bytes);
+    store_.SetFileName(Book(name));
+    ASSERT_EQ(store_.FileName(), Book(name)) << store_.LastOpenError();
+  }
+  void Add(const std::string& key, const std::string& data) {
+    store_.AddItem(data.data(), static_cast<int>(data.size()), key);
+  }
+  void Change(const std::string& data) {
+    store_.ChangeItem(data.data(), static_cast<int>(data.size()));
+  }
+  // The current item's data.
+  std::string Data() {
+    std::string data(store_.ItemSize(), '\0');
+    store_.GetItem(data.data());
+    return data;
+  }
+  std::vector<std::string> Keys() {
+    TStringList list;
+    store_.FillKeyList(list);
+    return list.ToVector();
+  }
+  // From now on notes the store's notify events in events_, by name and in order.
+  void Record() {
+    events_.clear();
+    auto note = [this](const char* name) {
+      return [this, name](TObject*) { events_.push_back(name); };
+    };
+    store_.OnNavigate = note("OnNavigate");
+    store_.OnAdded = note("OnAdded");
+    store_.OnDeleted = note("OnDeleted");
+    store_.OnChanged = note("OnChanged");
+    store_.OnFound = note("OnFound");
+    store_.OnFileAssigned = note("OnFileAssigned");
+    store_.WarnOutOfBounds = note("WarnOutOfBounds");
+    store_.WarnNoData = note("WarnNoData");
+    store_.WarnReadOnly = note("WarnReadOnly");
+    store_.WarnCannotCache = note("WarnCannotCache");
+  }
+
+  ScopedTempFolder folder_;
+  std::vector<std::string> events_;
+  TItemStore store_;
+};
+
+// Runs action and returns the store error it raised (its class's name and its number), or
+// "none".
+template <class Action>
+std::string StoreErrorOf(Action action) {
+  try {
+    action();
+  } catch (const EStoreFileError& error) {
+    return "EStoreFileError " + std::to_string(error.Number());
+  } catch (const EStoreIndexError& error) {
+    return "EStoreIndexError " + std::to_string(error.Number());
+  } catch (const EStoreListError& error) {
+    return "EStoreListError " + std::to_string(error.Number());
+  }
+  return "none";
+}
+
+// The real file system with chosen calls failing.
+class FaultyFileSystem : public FileSystemApi {
+ public:
+  int failWrite = 0;               // the write to fail, counting from 1; 0 for none
+  long writeResult = -kDriveFull;  // what it returns: minus a cause, or the bytes it writes
+  bool failRename = false;         // every rename is refused
+  std::string failOpen;            // opens of files whose name begins with this fail...
+  int openCause = kDriveFull;      // ...with this cause
+  long long fakeEnd = -1;          // when set, the end every SeekEnd reports
+  int writes = 0;
+
+  int Open(const std::string& path, OpenMode mode) override {
+    if (!failOpen.empty() && NamePartOf(path).rfind(failOpen, 0) == 0) {
+      return -openCause;
+    }
+    return FileSystemApi::Open(path, mode);
+  }
+  long long SeekEnd(int fd) override {
+    long long end = FileSystemApi::SeekEnd(fd);
+    return fakeEnd >= 0 ? fakeEnd : end;
+  }
+  long Write(int fd, const void* buffer, std::size_t size) override {
+    if (++writes == failWrite) {
+      return writeResult >= 0 ? FileSystemApi::Write(fd, buffer, writeResult) : writeResult;
+    }
+    return FileSystemApi::Write(fd, buffer, size);
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    return failRename ? -kAccessDenied : FileSystemApi::Rename(from, to);
+  }
+};
+
+}  // namespace lumbrel::testing
