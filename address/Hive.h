@@ -4,6 +4,7 @@
 #include <string>
 
 #include "address/HiveFormat.h"
+#include "platform/Files.h"
 
 namespace lumbrel {
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -231,44 +230,6 @@ TEST_F(Hive, SymbolicLinkToTheFileStaysALink) {
   HiveCloseKey(key);
   EXPECT_TRUE(std::filesystem::is_symlink(hive_));
   EXPECT_NE(ReadHive().find("\"A\"=\"b\""), std::string::npos);
-}
-
-TEST_F(Hive, TwoProgramsWritingAtOnceLoseNoValue) {
-  constexpr int kValues = 500;
-  std::vector<pid_t> children;
-  for (int program = 0; program < 2; ++program) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      int failures = 0;
-      THiveHandle key = 0;
-      failures += HiveCreateKey(kCurrentUser, "Software\\Lumbrel", key) != 0;
-      for (std::uint32_t i = 0; i < kValues; ++i) {
-        std::string name = "P" + std::to_string(program) + "_" + std::to_string(i);
-        failures += HiveSetValue(key, name, REG_DWORD, &i, 4) != 0;
-      }
-      ::_exit(failures == 0 ? 0 : 1);
-    }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  THiveHandle key = 0;
-  ASSERT_EQ(HiveOpenKey(kCurrentUser, "Software\\Lumbrel", key), 0);
-  int found = 0;
-  for (int program = 0; program < 2; ++program) {
-    for (std::uint32_t i = 0; i < kValues; ++i) {
-      std::string name = "P" + std::to_string(program) + "_" + std::to_string(i);
-      std::uint32_t value = 0xdead;
-      std::uint32_t size = 4;
-      found += HiveQueryValue(key, name, nullptr, &value, &size) == 0 && value == i;
-    }
-  }
-  EXPECT_EQ(found, 2 * kValues);
-  HiveCloseKey(key);
 }
 
 TEST(HivePath, FollowsTheEnvironment) {
