@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lumbrel {
+
+// One person: 21 texts of 8-bit characters in the ANSI code page, never containing a zero byte.
+// The member order is the order of the fields in the data block (the title is field 9).
+struct TAddressRecord {
+  std::string Name;
+  std::string HomeAddress1;
+  std::string HomeAddress2;
+  std::string HomeAddress3;
+  std::string HomeAddress4;
+  std::string HomeAddress5;
+  std::string HomePhone;
+  std::string HomeFax;
+  std::string Title;
+  std::string HomeEMail;
+  std::string HomeWeb;
+  std::string BusinessAddress1;
+  std::string BusinessAddress2;
+  std::string BusinessAddress3;
+  std::string BusinessAddress4;
+  std::string BusinessAddress5;
+  std::string BusinessPhone;
+  std::string BusinessFax;
+  std::string BusinessEMail;
+  std::string BusinessWeb;
+  std::string Notes;
+
+  bool operator==(const TAddressRecord&) const = default;
+};
+
+// One field of the record: its member, its name, the control that shows it in the address
+// window, and the control's input limit in characters (a line break in Notes counts two).
+struct TAddressField {
+  std::string TAddressRecord::*Member;
+  const char* Name;
+  const char* Control;
+  int Limit;
+};
+
+inline constexpr int kAddressFieldCount = 21;
+
+// The fields in data-block order; the window and the tools map fields, names and limits by it.
+extern const std::array<TAddressField, kAddressFieldCount> kAddressFields;
+
+// The field called name (letter case counts), or nullptr.
+const TAddressField* FindAddressField(const std::string& name);
+
+// The data block of record: each field's characters followed by a zero byte, then one more
+// zero byte. Its size is the sum of the field lengths + 22; the block is sized from the texts,
+// so fields longer than their limits are packed whole.
+std::vector<std::uint8_t> PackRecord(const TAddressRecord& record);
+
+// The record held by the size bytes at data. Never reads past them: a field cut off by the
+// end of the block ends there and the fields after it are empty; bytes after the 21st zero
+// byte are ignored. size <= 0 gives an empty record.
+TAddressRecord UnpackRecord(const void* data, int size);
+
+}  // namespace lumbrel

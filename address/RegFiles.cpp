@@ -1,0 +1,257 @@
+#include "address/RegFiles.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Files.h"
+
+namespace lumbrel {
+namespace {
+
+constexpr std::size_t kRecordSize = 16;
+constexpr std::size_t kRecordValue = 8;
+
+template <class Number>
+void PutLittleEndian(Number value, std::uint8_t* to) {
+  for (std::size_t i = 0; i < sizeof(Number); ++i) {
+    to[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+}
+
+template <class Number>
+Number GetLittleEndian(const std::uint8_t* from) {
+  Number value = 0;
+  for (std::size_t i = sizeof(Number); i-- > 0;) {
+    value = static_cast<Number>(value << 8 | from[i]);
+  }
+  return value;
+}
+
+}  // namespace
+
+TRegFile::TRegFile(TComponent* owner) : TComponent(owner) {}
+
+TVariant TRegFile::ReadValue(const std::string& name, const TVariant& defaultValue) {
+  TVariant value = ReadRawValue(name);
+  return value.IsNull() ? defaultValue : value;
+}
+
+void TRegFile::WriteValue(const std::string& name, const TVariant& value) {
+  std::string subKey;
+  std::string valueName;
+  SplitValuePath(name, subKey, valueName);
+  InOpenKey(key_ + subKey, [&] {
+    std::uint32_t regType = REG_NONE;
+    std::vector<std::uint8_t> data = VariantToData(value, regType);
+    WriteData(valueName, data.data(), regType, static_cast<std::int32_t>(data.size()));
+  });
+}
+
+bool TRegFile::KeyExists(const std::string& subKey) {
+  bool opened = OpenKey(FullKeyPath(subKey), true);
+  if (opened) {
+    CloseKey();
+  }
+  return opened;
+}
+
+bool TRegFile::OpenKey(const std::string& path, bool openOnly) {
+  THiveHandle root = HiveRoot(rootKey_);
+  THiveHandle key = 0;
+  if (openOnly || path.empty() || rootKey_ == hkDynData) {
+    int result = HiveOpenKey(root, path, key);
+    if (result == 0) {
+      keyHandle_ = key;
+      return true;
+    }
+    // Only a missing key counts as "not there"; a hive that cannot be read is an error.
+    if (result != kNotFound) {
+      CheckResult(result);
+    }
+    if (openOnly) {
+      return false;
+    }
+    throw ERegFileError("Can't open a Key");
+  }
+  CheckResult(HiveCreateKey(root, path, key));
+  keyHandle_ = key;
+  return true;
+}
+
+void TRegFile::CloseKey() {
+  if (keyHandle_ != 0) {
+    int result = HiveCloseKey(keyHandle_);
+    keyHandle_ = 0;
+    CheckResult(result);
+  }
+}
+
+void TRegFile::CheckResult(std::int32_t code) {
+  lastError_ = code;
+  if (code != 0) {
+    char message[32];
+    std::snprintf(message, sizeof message, "Reg Error: %8.8X", static_cast<std::uint32_t>(code));
+    throw ERegFileError(message);
+  }
+}
+
+std::int32_t TRegFile::GetDataSize(const std::string& name, std::uint32_t& regType) {
+  std::uint32_t size = 0;
+  if (HiveQueryValue(keyHandle_, name, &regType, nullptr, &size) != 0) {
+    return -1;
+  }
+  return static_cast<std::int32_t>(size);
+}
+
+std::uint32_t TRegFile::ReadData(const std::string& name, void* buffer, std::int32_t size) {
+  std::uint32_t regType = REG_NONE;
+  auto capacity = static_cast<std::uint32_t>(size);
+  CheckResult(HiveQueryValue(keyHandle_, name, &regType, buffer, &capacity));
+  return regType;
+}
+
+void TRegFile::WriteData(const std::string& name, const void* buffer, std::uint32_t regType,
+                         std::int32_t size) {
+  CheckResult(HiveSetValue(keyHandle_, name, regType, buffer, static_cast<std::uint32_t>(size)));
+}
+
+TVariant TRegFile::ReadRawValue(const std::string& name) {
+  TVariant value = TVariant::Null();
+  std::string subKey;
+  std::string valueName;
+  SplitValuePath(name, subKey, valueName);
+  InOpenKey(key_ + subKey, [&] {
+    std::uint32_t regType = REG_NONE;
+    std::int32_t size = GetDataSize(valueName, regType);
+    if (size > 0) {
+      std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+      regType = ReadData(valueName, data.data(), size);
+      value = DataToVariant(regType, data.data(), size);
+    }
+  });
+  return value;
+}
+
+std::string TRegFile::FullKeyPath(const std::string& subKey) const {
+  if (subKey.empty()) {
+    return key_;
+  }
+  return key_.empty() ? subKey : key_ + '\\' + subKey;
+}
+
+void TRegFile::SplitValuePath(const std::string& name, std::string& subKey,
+                              std::string& valueName) {
+  std::size_t i = name.size();
+  while (i > 0) {
+    std::size_t at = i - 1;
+    if (name[at] != '\\') {
+      i = at;
+    } else if (at > 0 && name[at - 1] == '\\') {
+      i = at - 1;  // a pair belongs to the name
+    } else {
+      subKey = name.substr(0, at);
+      if (subKey.empty() || subKey.front() != '\\') {
+        subKey.insert(subKey.begin(), '\\');
+      }
+      valueName = name.substr(at + 1);
+      return;
+    }
+  }
+  subKey.clear();
+  valueName = name;
+}
+
+TVariant TRegFile::DataToVariant(std::uint32_t regType, const void* data, std::int32_t size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  auto length = static_cast<std::size_t>(size < 0 ? 0 : size);
+  switch (regType) {
+    case REG_SZ: {
+      const void* nul = std::memchr(bytes, 0, length);
+      std::size_t end = nul != nullptr ? static_cast<const std::uint8_t*>(nul) - bytes : length;
+      return TVariant(std::string(reinterpret_cast<const char*>(bytes), end));
+    }
+    case REG_DWORD:
+      if (length == 4) {
+        return TVariant(static_cast<std::int32_t>(GetLittleEndian<std::uint32_t>(bytes)));
+      }
+      return TVariant();
+    case REG_BINARY: {
+      if (length != kRecordSize) {
+        return TVariant();
+      }
+      const std::uint8_t* value = bytes + kRecordValue;
+      switch (GetLittleEndian<std::uint16_t>(bytes)) {
+        case varSingle:
+          return TVariant(std::bit_cast<float>(GetLittleEndian<std::uint32_t>(value)));
+        case varDouble:
+          return TVariant(std::bit_cast<double>(GetLittleEndian<std::uint64_t>(value)));
+        case varCurrency:
+          return TVariant::Currency(
+              static_cast<std::int64_t>(GetLittleEndian<std::uint64_t>(value)));
+        case varDate:
+          return TVariant::Date(std::bit_cast<double>(GetLittleEndian<std::uint64_t>(value)));
+        default:
+          return TVariant();
+      }
+    }
+    default:
+      return TVariant();
+  }
+}
+
+std::vector<std::uint8_t> TRegFile::VariantToData(const TVariant& value, std::uint32_t& regType) {
+  std::vector<std::uint8_t> data;
+  switch (value.VarType()) {
+    case varSmallint:
+    case varInteger:
+    case varBoolean:
+      regType = REG_DWORD;
+      data.resize(4);
+      PutLittleEndian(static_cast<std::uint32_t>(value.Whole()), data.data());
+      return data;
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate: {
+      regType = REG_BINARY;
+      data.resize(kRecordSize);
+      PutLittleEndian(static_cast<std::uint16_t>(value.VarType()), data.data());
+      std::uint8_t* bits = data.data() + kRecordValue;
+      if (value.VarType() == varSingle) {
+        PutLittleEndian(std::bit_cast<std::uint32_t>(static_cast<float>(value.Real())), bits);
+      } else if (value.VarType() == varCurrency) {
+        PutLittleEndian(static_cast<std::uint64_t>(value.Whole()), bits);
+      } else {
+        PutLittleEndian(std::bit_cast<std::uint64_t>(value.Real()), bits);
+      }
+      return data;
+    }
+    case varString:
+      regType = REG_SZ;
+      data.assign(value.String().begin(), value.String().end());
+      data.push_back(0);
+      return data;
+    default:
+      throw ERegFileError("Invalid variant type");
+  }
+}
+
+void TRegFile::InOpenKey(const std::string& path, const std::function<void()>& body) {
+  OpenKey(path, false);
+  try {
+    body();
+  } catch (...) {
+    // The first failure is the one the caller hears of, and LastError keeps its code.
+    std::int32_t failure = lastError_;
+    try {
+      CloseKey();
+    } catch (const ERegFileError&) {
+    }
+    lastError_ = failure;
+    throw;
+  }
+  CloseKey();
+}
+
+}  // namespace lumbrel

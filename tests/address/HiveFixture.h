@@ -1,0 +1,82 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/Files.h"
+
+namespace lumbrel {
+
+// A temporary folder holding the hive file, named by $LUMBREL_REGISTRY for the test.
+class HiveFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = FileSystem().TempFolder() + "lumbrel-hive-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern + "/";
+    hive_ = folder_ + "registry.reg";
+    ::setenv("LUMBREL_REGISTRY", hive_.c_str(), 1);
+  }
+  void TearDown() override {
+    ::unsetenv("LUMBREL_REGISTRY");
+    std::filesystem::remove_all(folder_);
+  }
+
+  std::string ReadHive() const {
+    std::ifstream in(hive_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  void WriteHive(const std::string& text) const {
+    std::ofstream(hive_, std::ios::binary | std::ios::trunc) << text;
+  }
+  bool HiveExists() const { return std::filesystem::exists(hive_); }
+  // The names in the folder other than the hive and its lock file.
+  std::set<std::string> StrayFiles() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      std::string name = entry.path().filename().string();
+      if (name != "registry.reg" && name != "registry.reg.lock") {
+        names.insert(name);
+      }
+    }
+    return names;
+  }
+
+  std::string folder_;
+  std::string hive_;
+};
+
+// Fails the n-th call (counting from 1) of one kind; all other calls reach the real files.
+class FailingFiles : public FileSystemApi {
+ public:
+  enum Kind { kWrite, kSync, kRename, kTempName };
+  FailingFiles(Kind kind, int n, int cause) : kind_(kind), left_(n), cause_(cause) {}
+
+  long Write(int fd, const void* buffer, std::size_t size) override {
+    return Due(kWrite) ? -cause_ : FileSystemApi::Write(fd, buffer, size);
+  }
+  int Sync(int fd) override { return Due(kSync) ? -cause_ : FileSystemApi::Sync(fd); }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Due(kRename) ? -cause_ : FileSystemApi::Rename(from, to);
+  }
+  std::string MakeTempName(const std::string& prefix, const std::string& folder) override {
+    return Due(kTempName) ? std::string() : FileSystemApi::MakeTempName(prefix, folder);
+  }
+
+ private:
+  bool Due(Kind kind) { return kind == kind_ && --left_ == 0; }
+
+  Kind kind_;
+  int left_;
+  int cause_;
+};
+
+}  // namespace lumbrel

@@ -1,0 +1,368 @@
+#include "address/RegFiles.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "HiveFixture.h"
+
+namespace lumbrel {
+
+void PrintTo(const TVariant& value, std::ostream* out) {
+  *out << "kind " << value.VarType() << " \"" << value.Text() << "\"";
+}
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Opens the inner operations to the tests and counts the keys opened and closed.
+class CountingRegFile : public TRegFile {
+ public:
+  using TRegFile::CheckResult;
+  using TRegFile::DataToVariant;
+  using TRegFile::FullKeyPath;
+  using TRegFile::SplitValuePath;
+  using TRegFile::VariantToData;
+
+  bool OpenKey(const std::string& path, bool openOnly) override {
+    bool opened = TRegFile::OpenKey(path, openOnly);
+    opens += opened;
+    return opened;
+  }
+  void CloseKey() override {
+    closes += KeyHandle() != 0;
+    TRegFile::CloseKey();
+  }
+
+  int opens = 0;
+  int closes = 0;
+};
+
+const char kHeader[] = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Lumbrel]\n";
+
+class RegFile : public HiveFixture {
+ protected:
+  void SetUp() override {
+    HiveFixture::SetUp();
+    reg_.SetKey("Software\\Lumbrel");
+  }
+  void TearDown() override {
+    EXPECT_EQ(reg_.KeyHandle(), 0u) << "no key stays open";
+    EXPECT_EQ(reg_.opens, reg_.closes);
+    HiveFixture::TearDown();
+  }
+  // The message of the ERegFileError that call raises.
+  template <class Call>
+  std::string ErrorOf(Call call) {
+    try {
+      call();
+    } catch (const ERegFileError& error) {
+      return error.Message();
+    }
+    return "<no error>";
+  }
+
+  CountingRegFile reg_;
+};
+
+TEST_F(RegFile, StartsUnderTheCurrentUserWithNoKey) {
+  TRegFile fresh;
+  EXPECT_EQ(fresh.RootKey(), hkCurrentUser);
+  EXPECT_EQ(fresh.Key(), "");
+  EXPECT_EQ(fresh.KeyHandle(), 0u);
+  EXPECT_EQ(fresh.LastError(), 0);
+}
+
+struct ReadCase {
+  const char* what;
+  const char* stored;  // value lines under the key
+  TVariant fallback;
+  TVariant expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class ReadingAStoredValue : public RegFile, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadingAStoredValue, GivesTheValueOrTheDefault) {
+  WriteHive(std::string(kHeader) + GetParam().stored);
+  EXPECT_EQ(reg_.ReadValue("V", GetParam().fallback), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegFile, ReadingAStoredValue,
+    testing::Values(
+        ReadCase{"missing value gives the default", "", 7, 7},
+        ReadCase{"empty text is no missing value", "\"V\"=\"\"\n", "x", ""},
+        ReadCase{"a text stays text under a number default", "\"V\"=\"12\"\n", 0, "12"},
+        ReadCase{"text up to its first NUL", "\"V\"=hex(1):61,00,62,00\n", "", "a"},
+        ReadCase{"text without a NUL whole", "\"V\"=hex(1):61,62\n", "", "ab"},
+        ReadCase{"dword as signed integer", "\"V\"=dword:ffffffff\n", 0, -1},
+        ReadCase{"dword of 3 bytes is empty", "\"V\"=hex(4):01,02,03\n", 0, TVariant()},
+        ReadCase{"expand string is empty", "\"V\"=hex(2):61,00\n", "d", TVariant()},
+        ReadCase{"multi string is empty", "\"V\"=hex(7):61,00,00\n", "d", TVariant()},
+        ReadCase{"binary of 15 bytes is empty",
+                 "\"V\"=hex:04,00,00,00,00,00,00,00,00,00,00,00,00,00,00\n", "d", TVariant()},
+        ReadCase{"binary of 17 bytes is empty",
+                 "\"V\"=hex:04,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00\n", "d", TVariant()},
+        ReadCase{"record of another kind is empty",
+                 "\"V\"=hex:03,00,00,00,00,00,00,00,01,00,00,00,00,00,00,00\n", "d", TVariant()},
+        ReadCase{"record of a double",
+                 "\"V\"=hex:05,00,ff,ff,ff,ff,ff,ff,00,00,00,00,00,00,f8,3f\n", 0, 1.5},
+        ReadCase{"zero bytes give the default", "\"V\"=hex:\n", "d", "d"},
+        ReadCase{"zero-byte text gives the default", "\"V\"=hex(1):\n", "d", "d"}),
+    [](const testing::TestParamInfo<ReadCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+          c = '_';
+        }
+      }
+      return name;
+    });
+
+TEST_F(RegFile, ReadingInAMissingKeyCreatesTheKey) {
+  EXPECT_EQ(reg_.ReadValue("Missing", "d"), TVariant("d"));
+  EXPECT_TRUE(reg_.KeyExists(""));
+  EXPECT_EQ(reg_.ReadValue("Missing", "d"), TVariant("d"));
+}
+
+struct WriteCase {
+  const char* what;
+  TVariant written;
+  const char* line;
+  TVariant readBack;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class WritingAValue : public RegFile, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WritingAValue, StoresTheTypeOfItsKind) {
+  reg_.WriteValue("V", "something else");
+  reg_.WriteValue("V", GetParam().written);
+  EXPECT_EQ(ReadHive(), std::string("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n") +
+                            "\n[HKEY_CURRENT_USER\\Software\\Lumbrel]\n" + GetParam().line + "\n");
+  EXPECT_EQ(reg_.ReadValue("V", "default"), GetParam().readBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegFile, WritingAValue,
+    testing::Values(WriteCase{"small integer", std::int16_t{-2}, "\"V\"=dword:fffffffe", -2},
+                    WriteCase{"integer", 1, "\"V\"=dword:00000001", 1},
+                    WriteCase{"true", true, "\"V\"=dword:ffffffff", -1},
+                    WriteCase{"false", false, "\"V\"=dword:00000000", 0},
+                    WriteCase{"single", 1.5f,
+                              "\"V\"=hex:04,00,00,00,00,00,00,00,00,00,c0,3f,00,00,00,00", 1.5f},
+                    WriteCase{"double", -2.0,
+                              "\"V\"=hex:05,00,00,00,00,00,00,00,00,00,00,00,00,00,00,c0", -2.0},
+                    WriteCase{"currency", TVariant::Currency(12345),
+                              "\"V\"=hex:06,00,00,00,00,00,00,00,39,30,00,00,00,00,00,00",
+                              TVariant::Currency(12345)},
+                    WriteCase{"date", TVariant::Date(36526.5),
+                              "\"V\"=hex:07,00,00,00,00,00,00,00,00,00,00,00,d0,d5,e1,40",
+                              TVariant::Date(36526.5)},
+                    WriteCase{"text", "Dividir \"Azizaza\" Vire",
+                              "\"V\"=\"Dividir \\\"Azizaza\\\" Vire\"", "Dividir \"Azizaza\" Vire"},
+                    WriteCase{"empty text", "", "\"V\"=\"\"", ""}),
+    [](const testing::TestParamInfo<WriteCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+          c = '_';
+        }
+      }
+      return name;
+    });
+
+TEST_F(RegFile, EmptyOrNullIsRefusedAndLeavesTheStoredValue) {
+  for (const TVariant& invalid : {TVariant(), TVariant::Null()}) {
+    reg_.SetKey("Software\\Lumbrel\\Fresh");
+    EXPECT_EQ(ErrorOf([&] { reg_.WriteValue("V", invalid); }), "Invalid variant type");
+    EXPECT_TRUE(reg_.KeyExists("")) << "the key was opened, and so created, first";
+    reg_.SetKey("Software\\Lumbrel");
+    reg_.WriteValue("Kept", 5);
+    EXPECT_EQ(ErrorOf([&] { reg_.WriteValue("Kept", invalid); }), "Invalid variant type");
+    EXPECT_EQ(reg_.ReadValue("Kept", 0), TVariant(5));
+  }
+}
+
+TEST_F(RegFile, KeyExistsNeverCreatesAKey) {
+  EXPECT_FALSE(reg_.KeyExists(""));
+  EXPECT_FALSE(reg_.KeyExists("Sub"));
+  EXPECT_FALSE(HiveExists());
+  reg_.WriteValue("Sub\\V", 1);
+  EXPECT_TRUE(reg_.KeyExists(""));
+  EXPECT_TRUE(reg_.KeyExists("Sub"));
+  EXPECT_TRUE(reg_.KeyExists("sub"));
+  EXPECT_FALSE(reg_.KeyExists("Sub\\Deeper"));
+  reg_.SetKey("");
+  EXPECT_TRUE(reg_.KeyExists("")) << "the root itself";
+  EXPECT_TRUE(reg_.KeyExists("Software\\Lumbrel\\Sub"));
+}
+
+TEST_F(RegFile, DynDataOnlyOpensKeysThatExist) {
+  reg_.SetRootKey(hkDynData);
+  EXPECT_EQ(ErrorOf([&] { reg_.ReadValue("V", 0); }), "Can't open a Key");
+  EXPECT_EQ(ErrorOf([&] { reg_.WriteValue("V", 0); }), "Can't open a Key");
+  EXPECT_FALSE(reg_.KeyExists(""));
+  WriteHive("REGEDIT4\n[HKEY_DYN_DATA\\Software\\Lumbrel]\n\"V\"=dword:00000003\n");
+  EXPECT_EQ(reg_.ReadValue("V", 0), TVariant(3));
+  reg_.WriteValue("W", "w");
+  EXPECT_EQ(reg_.ReadValue("W", 0), TVariant("w"));
+}
+
+TEST_F(RegFile, EmptyKeyPathOpensTheRootItself) {
+  reg_.SetKey("");
+  reg_.WriteValue("AtRoot", 1);
+  EXPECT_EQ(reg_.ReadValue("AtRoot", 0), TVariant(1));
+  EXPECT_NE(ReadHive().find("[HKEY_CURRENT_USER]\n\"AtRoot\"=dword:00000001"), std::string::npos);
+}
+
+TEST_F(RegFile, NamesAddressTheUnnamedValueAndSubKeys) {
+  reg_.WriteValue("", "unnamed");
+  reg_.WriteValue("a\\\\b", "pair");
+  reg_.WriteValue("Books\\Title", "sub");
+  reg_.WriteValue("\\Lead", "lead");
+  EXPECT_EQ(ReadHive(),
+            "REGEDIT4\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software]\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\Lumbrel]\n"
+            "@=\"unnamed\"\n"
+            "\"a\\\\\\\\b\"=\"pair\"\n"
+            "\"Lead\"=\"lead\"\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\Lumbrel\\Books]\n"
+            "\"Title\"=\"sub\"\n");
+  EXPECT_EQ(reg_.ReadValue("", 0), TVariant("unnamed"));
+  EXPECT_EQ(reg_.ReadValue("a\\\\b", 0), TVariant("pair"));
+  EXPECT_EQ(reg_.ReadValue("Books\\Title", 0), TVariant("sub"));
+}
+
+TEST(RegFilePaths, SplitValuePathStepsOverBackslashPairs) {
+  struct Case {
+    const char* name;
+    const char* subKey;
+    const char* valueName;
+  } cases[] = {
+      {"Name", "", "Name"},
+      {"", "", ""},
+      {"Sub\\Name", "\\Sub", "Name"},
+      {"A\\B\\Name", "\\A\\B", "Name"},
+      {"\\Sub\\Name", "\\Sub", "Name"},
+      {"a\\\\b", "", "a\\\\b"},
+      {"Sub\\a\\\\b", "\\Sub", "a\\\\b"},
+      {"\\Name", "\\", "Name"},
+      {"Sub\\", "\\Sub", ""},
+  };
+  for (const Case& c : cases) {
+    std::string subKey = "?";
+    std::string valueName = "?";
+    CountingRegFile::SplitValuePath(c.name, subKey, valueName);
+    EXPECT_EQ(subKey, c.subKey) << c.name;
+    EXPECT_EQ(valueName, c.valueName) << c.name;
+  }
+}
+
+TEST(RegFilePaths, FullKeyPathJoinsWithOneBackslash) {
+  CountingRegFile reg;
+  EXPECT_EQ(reg.FullKeyPath(""), "");
+  EXPECT_EQ(reg.FullKeyPath("Sub"), "Sub");
+  reg.SetKey("Software\\Lumbrel");
+  EXPECT_EQ(reg.FullKeyPath(""), "Software\\Lumbrel");
+  EXPECT_EQ(reg.FullKeyPath("Sub"), "Software\\Lumbrel\\Sub");
+}
+
+TEST(RegFileErrors, ResultCodesShowAsEightHexDigits) {
+  CountingRegFile reg;
+  EXPECT_NO_THROW(reg.CheckResult(0));
+  for (auto [code, message] :
+       {std::pair{5, "Reg Error: 00000005"}, std::pair{0xABCDEF, "Reg Error: 00ABCDEF"}}) {
+    try {
+      reg.CheckResult(code);
+      ADD_FAILURE() << "no error for " << code;
+    } catch (const ERegFileError& error) {
+      EXPECT_EQ(error.Message(), message);
+      EXPECT_EQ(reg.LastError(), code);
+    }
+  }
+}
+
+TEST_F(RegFile, DamagedHiveFailsEveryOperationAndIsKept) {
+  const std::string damaged = std::string(kHeader) + "\"Path\"=\"C:\\Lumbrel\"\n";
+  WriteHive(damaged);
+  EXPECT_EQ(ErrorOf([&] { reg_.ReadValue("V", 0); }), "Reg Error: 0000004A");
+  EXPECT_EQ(reg_.LastError(), kHiveDamaged);
+  EXPECT_EQ(ErrorOf([&] { reg_.WriteValue("V", 1); }), "Reg Error: 0000004A");
+  EXPECT_EQ(ErrorOf([&] { reg_.KeyExists(""); }), "Reg Error: 0000004A");
+  EXPECT_EQ(ReadHive(), damaged);
+}
+
+TEST_F(RegFile, FailedWriteClosesTheKeyAndKeepsTheCode) {
+  reg_.WriteValue("V", 1);
+  FailingFiles failing(FailingFiles::kRename, 1, kAccessDenied);
+  ScopedFileSystem scoped(failing);
+  EXPECT_EQ(ErrorOf([&] { reg_.WriteValue("V", 2); }), "Reg Error: 00000005");
+  EXPECT_EQ(reg_.LastError(), kAccessDenied);
+  EXPECT_EQ(reg_.KeyHandle(), 0u);
+  EXPECT_EQ(reg_.ReadValue("V", 0), TVariant(1));
+}
+
+TEST_F(RegFile, EachOperationOpensOneKeyAndClosesIt) {
+  reg_.WriteValue("V", 1);
+  reg_.ReadValue("V", 0);
+  reg_.KeyExists("");
+  EXPECT_EQ(reg_.opens, 3);
+  EXPECT_EQ(reg_.closes, 3);
+}
+
+TEST_F(RegFile, TwoProgramsWritingAtOnceLoseNoValue) {
+  constexpr int kValues = 500;
+  std::vector<pid_t> children;
+  for (int program = 0; program < 2; ++program) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int failures = 0;
+      TRegFile reg;
+      reg.SetKey("Software\\Lumbrel");
+      for (int i = 0; i < kValues; ++i) {
+        try {
+          reg.WriteValue("P" + std::to_string(program) + "_" + std::to_string(i), i);
+        } catch (const ERegFileError&) {
+          ++failures;
+        }
+      }
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  int found = 0;
+  for (int program = 0; program < 2; ++program) {
+    for (int i = 0; i < kValues; ++i) {
+      found += reg_.ReadValue("P" + std::to_string(program) + "_" + std::to_string(i), -1) ==
+               TVariant(i);
+    }
+  }
+  EXPECT_EQ(found, 2 * kValues);
+}
+
+}  // namespace
+}  // namespace lumbrel
