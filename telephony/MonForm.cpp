@@ -1,0 +1,75 @@
+#include "telephony/MonForm.h"
+
+#include "telephony/CallLog.h"
+
+namespace lumbrel {
+
+TfrmTAPIMon::TfrmTAPIMon(TComponent* owner) : TForm(owner) {
+  SetName("frmTAPIMon");
+  SetCaption("TAPI Monitor");
+  SetBorderStyle(TFormBorderStyle::bsDialog);
+  SetClientSize(353, 113);
+  SetFont(TFont{.Name = "MS Sans Serif", .Size = 8});
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+  OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
+  OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+
+  Memo1 = new TMemo(this);
+  Memo1->SetName("Memo1");
+  Memo1->SetParent(this);
+  Memo1->SetBounds(8, 8, 337, 97);
+}
+
+void TfrmTAPIMon::FormCreate(TObject*) {
+  OpenTapiLine(
+      [this](std::uint32_t device, std::uint32_t message, std::uint32_t instance,
+             std::uint32_t param1, std::uint32_t param2, std::uint32_t param3) {
+        MonitorLineCallback(device, message, instance, param1, param2, param3);
+      },
+      0, LINECALLPRIVILEGE_MONITOR, LINEMEDIAMODE_DATAMODEM, nullptr, LineApp, LineHandle);
+  Log(LineApp != 0 ? "Monitoring calls..." : "Error!");
+}
+
+void TfrmTAPIMon::FormDestroy(TObject*) {
+  CloseTapiLine(LineApp, LineHandle);
+}
+
+void TfrmTAPIMon::FormClose(TObject*, TCloseAction& Action) {
+  Action = TCloseAction::caFree;
+}
+
+void TfrmTAPIMon::MonitorLineCallback(std::uint32_t device, std::uint32_t message, std::uint32_t,
+                                      std::uint32_t param1, std::uint32_t, std::uint32_t) {
+  if (message != LINE_CALLSTATE) {
+    return;
+  }
+  const HCALL call = device;
+  switch (param1) {
+    case LINECALLSTATE_IDLE:
+      if (call != 0) {
+        lineDeallocateCall(call);
+        Log("Idle - monitored call deallocated");
+      }
+      break;
+    case LINECALLSTATE_DIALING:
+      Log("Dialing");
+      break;
+    case LINECALLSTATE_CONNECTED:
+      if (call != 0) {
+        Log(ConnectedLine(call, callInfo_));
+      }
+      break;
+    case LINECALLSTATE_PROCEEDING:
+      Log("Proceeding");
+      break;
+    case LINECALLSTATE_DISCONNECTED:
+      Log("Disconnected");
+      break;
+  }
+}
+
+void TfrmTAPIMon::Log(const std::string& line) {
+  Memo1->Lines().Add(line);
+}
+
+}  // namespace lumbrel
