@@ -10,6 +10,10 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
   SetParent(nullptr);
+  if (TControlView* view = view_) {
+    view_ = nullptr;
+    view->ControlDestroyed();
+  }
 }
 
 void TControl::SetParent(TWinControl* parent) {
@@ -81,6 +85,13 @@ void TControl::SetCaption(const std::string& caption) {
 void TControl::SetHint(const std::string& hint) {
   if (hint != hint_) {
     hint_ = hint;
+    Changed(TProperty::kHint);
+  }
+}
+
+void TControl::SetShowHint(bool show) {
+  if (show != showHint_) {
+    showHint_ = show;
     Changed(TProperty::kHint);
   }
 }
@@ -157,26 +168,31 @@ void TWinControl::UserFocus() {
   }
 }
 
-void TWinControl::UserKeyDown(std::uint16_t key, TShiftState shift) {
-  TForm* form = OwningForm();
-  if (form != nullptr && form != this && form->KeyPreview()) {
-    FireGuarded(form->OnKeyDown, form, key, shift);
+namespace {
+
+// Runs the form's handler first when it previews keys, then the control's, until one takes the
+// key by setting it to 0.
+bool RouteKey(TWinControl& control, TKeyEvent TWinControl::*event, std::uint16_t key,
+              TShiftState shift) {
+  TForm* form = control.OwningForm();
+  if (form != nullptr && form != &control && form->KeyPreview()) {
+    FireGuarded(form->*event, form, key, shift);
     if (key == 0) {
-      return;
+      return false;  // the form took the key
     }
   }
-  FireGuarded(OnKeyDown, this, key, shift);
+  FireGuarded(control.*event, &control, key, shift);
+  return key != 0;
 }
 
-void TWinControl::UserKeyUp(std::uint16_t key, TShiftState shift) {
-  TForm* form = OwningForm();
-  if (form != nullptr && form != this && form->KeyPreview()) {
-    FireGuarded(form->OnKeyUp, form, key, shift);
-    if (key == 0) {
-      return;  // the form took the key
-    }
-  }
-  FireGuarded(OnKeyUp, this, key, shift);
+}  // namespace
+
+bool TWinControl::UserKeyDown(std::uint16_t key, TShiftState shift) {
+  return RouteKey(*this, &TWinControl::OnKeyDown, key, shift);
+}
+
+bool TWinControl::UserKeyUp(std::uint16_t key, TShiftState shift) {
+  return RouteKey(*this, &TWinControl::OnKeyUp, key, shift);
 }
 
 }  // namespace lumbrel

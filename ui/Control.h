@@ -83,6 +83,9 @@ class TControlView {
  public:
   virtual ~TControlView() = default;
   virtual void PropertyChanged(TProperty property) = 0;
+  // The control is being destroyed: its derived parts are gone already, so the view must not
+  // call into it. Called once, after which the control no longer refers to the view.
+  virtual void ControlDestroyed() {}
 };
 
 // A visible element of a form. Setters are code changes: they update the view and fire no
@@ -117,7 +120,7 @@ class TControl : public TComponent {
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
   bool ShowHint() const { return showHint_; }
-  void SetShowHint(bool show) { showHint_ = show; }
+  void SetShowHint(bool show);
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font);
   TColor Color() const { return color_; }
@@ -177,9 +180,11 @@ class TWinControl : public TControl {
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
   // A key went up while this control had the focus: the form sees it first when its
-  // KeyPreview is on, then this control's OnKeyUp.
-  void UserKeyUp(std::uint16_t key, TShiftState shift);
-  void UserKeyDown(std::uint16_t key, TShiftState shift);
+  // KeyPreview is on, then this control's OnKeyUp. A handler that sets the key to 0 takes it:
+  // the handlers after it do not see it, and the result is false (the widget must not act on
+  // the key either).
+  bool UserKeyUp(std::uint16_t key, TShiftState shift);
+  bool UserKeyDown(std::uint16_t key, TShiftState shift);
   // The focus arrived here through the person (a click or the Tab key).
   void UserFocus();
 

@@ -52,11 +52,19 @@ void TForm::BringToFront() {
 int TForm::ShowModal() {
   modal_ = true;
   modalResult_ = mrNone;
+  inModalLoop_ = true;
   Show();
-  if (TFormView* view = FormView()) {
+  if (TFormView* view = FormView(); view != nullptr && modal_) {
     view->RunModal();
   }
-  return modalResult_;
+  inModalLoop_ = false;
+  int result = modalResult_;
+  if (freeAfterModal_) {
+    // Closed with caFree inside the modal loop: the loop may run posted work, so the form is
+    // freed only once ShowModal has returned.
+    Application().Post([this] { Free(); });
+  }
+  return result;
 }
 
 void TForm::SetModalResult(int result) {
@@ -88,8 +96,12 @@ void TForm::Close() {
   }
   if (action == TCloseAction::caFree && !destroying_) {
     destroying_ = true;
-    // Destroyed once the event that closed it is over, so its handlers finish first.
-    Application().Post([this] { Free(); });
+    if (inModalLoop_) {
+      freeAfterModal_ = true;
+    } else {
+      // Destroyed once the event that closed it is over, so its handlers finish first.
+      Application().Post([this] { Free(); });
+    }
   }
 }
 

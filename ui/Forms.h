@@ -79,9 +79,8 @@ class TForm : public TWinControl {
   TNotifyEvent OnPaint;
   TCloseEvent OnClose;
   TNotifyEvent OnDestroy;
-  // With KeyPreview on, sees every key release before the focused control.
-  TKeyEvent OnKeyUp;
-  TKeyEvent OnKeyDown;
+  // OnKeyUp and OnKeyDown are TWinControl's: with KeyPreview on, the form's see every key before
+  // the focused control's.
 
   // What the windowing system reports.
   void UserActivated();
@@ -104,6 +103,8 @@ class TForm : public TWinControl {
   int modalResult_ = mrNone;
   TWinControl* activeControl_ = nullptr;
   bool destroying_ = false;
+  bool inModalLoop_ = false;
+  bool freeAfterModal_ = false;
 };
 
 // Builds the widgets of a form when it is created (the Qt binding installs one).

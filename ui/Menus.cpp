@@ -5,6 +5,13 @@
 
 namespace lumbrel {
 
+TMenuItem::~TMenuItem() {
+  if (TControlView* view = view_) {
+    view_ = nullptr;
+    view->ControlDestroyed();
+  }
+}
+
 void TMenuItem::SetCaption(const std::string& caption) {
   if (caption != caption_) {
     caption_ = caption;

@@ -12,6 +12,7 @@ namespace lumbrel {
 class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* owner) : TComponent(owner) {}
+  ~TMenuItem() override;
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);

@@ -56,6 +56,9 @@ void TCustomEdit::UserSetText(const std::string& text) {
     limited.resize(maxLength_);
   }
   if (limited == text_) {
+    if (limited != text) {
+      Changed(TProperty::kText);  // the widget holds the uncut text
+    }
     return;
   }
   text_ = limited;
@@ -63,6 +66,12 @@ void TCustomEdit::UserSetText(const std::string& text) {
   selLength_ = 0;
   Changed(TProperty::kText);  // the widget may hold the uncut text
   FireGuarded(OnChange, this);
+}
+
+void TCustomEdit::UserSetSelection(int start, int length) {
+  const int size = static_cast<int>(text_.size());
+  selStart_ = std::clamp(start, 0, size);
+  selLength_ = std::clamp(length, 0, size - selStart_);
 }
 
 // A memo's lines over its text: each line is followed by CR LF, except possibly the last.
@@ -89,6 +98,9 @@ class TMemo::MemoLines : public TStrings {
   }
   void Delete(int index) override {
     auto lines = Split();
+    if (index < 0 || index >= static_cast<int>(lines.size())) {
+      throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+    }
     lines.erase(lines.begin() + index);
     Join(lines);
   }
@@ -152,6 +164,7 @@ void TControlItems::Delete(int index) {
 
 void TControlItems::Clear() {
   TStringList::Clear();
+  Fire(OnCleared);
   Notify();
 }
 
@@ -184,6 +197,7 @@ TListBox::TListBox(TComponent* owner)
     : TWinControl(owner), items_(std::make_unique<TControlItems>(*this)) {
   SetTabStop(true);
   SetColor(clWindow);
+  items_->OnCleared = [this] { itemIndex_ = -1; };
 }
 
 TListBox::~TListBox() = default;
@@ -208,6 +222,7 @@ TComboBox::TComboBox(TComponent* owner)
     : TWinControl(owner), items_(std::make_unique<TControlItems>(*this)) {
   SetTabStop(true);
   SetColor(clWindow);
+  items_->OnCleared = [this] { itemIndex_ = -1; };
 }
 
 TComboBox::~TComboBox() = default;
@@ -350,6 +365,7 @@ void TCheckBox::UserToggle() {
 TRadioGroup::TRadioGroup(TComponent* owner)
     : TWinControl(owner), items_(std::make_unique<TControlItems>(*this)) {
   SetTabStop(true);
+  items_->OnCleared = [this] { itemIndex_ = -1; };
 }
 
 TRadioGroup::~TRadioGroup() = default;

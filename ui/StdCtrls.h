@@ -12,10 +12,17 @@ class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* owner) : TControl(owner) {}
   bool WordWrap() const { return wordWrap_; }
-  void SetWordWrap(bool wrap) { wordWrap_ = wrap; }
+  void SetWordWrap(bool wrap) {
+    wordWrap_ = wrap;
+    Changed(TProperty::kOther);
+  }
+  // The control this label names (its accessible name), or nullptr.
+  TWinControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TWinControl* control) { focusControl_ = control; }
 
  private:
   bool wordWrap_ = false;
+  TWinControl* focusControl_ = nullptr;
 };
 
 // Single- and multi-line edits: text, an input limit (0: none), the selection and the clipboard.
@@ -26,9 +33,15 @@ class TCustomEdit : public TWinControl {
   virtual std::string Text() const { return text_; }
   virtual void SetText(const std::string& text);
   int MaxLength() const { return maxLength_; }
-  void SetMaxLength(int length) { maxLength_ = length; }
+  void SetMaxLength(int length) {
+    maxLength_ = length;
+    Changed(TProperty::kOther);
+  }
   bool ReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  void SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    Changed(TProperty::kOther);
+  }
 
   int SelStart() const { return selStart_; }
   int SelLength() const { return selLength_; }
@@ -41,6 +54,8 @@ class TCustomEdit : public TWinControl {
   TNotifyEvent OnChange;
   // A person changed the text (typing, pasting): text cut to MaxLength, then OnChange.
   void UserSetText(const std::string& text);
+  // A person moved the cursor or the selection; fires nothing.
+  void UserSetSelection(int start, int length);
 
  protected:
   std::string text_;
@@ -68,9 +83,15 @@ class TMemo : public TCustomEdit {
 
   TStrings& Lines();
   TScrollStyle ScrollBars() const { return scrollBars_; }
-  void SetScrollBars(TScrollStyle style) { scrollBars_ = style; }
+  void SetScrollBars(TScrollStyle style) {
+    scrollBars_ = style;
+    Changed(TProperty::kOther);
+  }
   bool WordWrap() const { return wordWrap_; }
-  void SetWordWrap(bool wrap) { wordWrap_ = wrap; }
+  void SetWordWrap(bool wrap) {
+    wordWrap_ = wrap;
+    Changed(TProperty::kOther);
+  }
   void Clear() { SetText(""); }
 
  private:
@@ -91,6 +112,9 @@ class TControlItems : public TStringList {
   void Clear() override;
   int Add(const std::string& s) override;
 
+  // Run by Clear(), before the view hears of it: the owning control drops its selection.
+  std::function<void()> OnCleared;
+
  protected:
   void Changed() override;
 
@@ -107,7 +131,8 @@ class TListBox : public TWinControl {
 
   TStrings& Items() { return *items_; }
   const TStrings& Items() const { return *items_; }
-  int ItemIndex() const { return itemIndex_; }
+  // The selected entry, -1 for none (also once the entry is gone from Items).
+  int ItemIndex() const { return itemIndex_ < items_->Count() ? itemIndex_ : -1; }
   void SetItemIndex(int index);
   int ItemHeight() const { return itemHeight_; }
   void SetItemHeight(int height) { itemHeight_ = height; }
@@ -131,13 +156,16 @@ class TComboBox : public TWinControl {
 
   TStrings& Items() { return *items_; }
   const TStrings& Items() const { return *items_; }
-  int ItemIndex() const { return itemIndex_; }
+  int ItemIndex() const { return itemIndex_ < items_->Count() ? itemIndex_ : -1; }
   // Selects entry index (-1: none); the text follows the selection.
   void SetItemIndex(int index);
   std::string Text() const { return text_; }
   void SetText(const std::string& text);
   TComboBoxStyle Style() const { return style_; }
-  void SetStyle(TComboBoxStyle style) { style_ = style; }
+  void SetStyle(TComboBoxStyle style) {
+    style_ = style;
+    Changed(TProperty::kOther);
+  }
 
   TNotifyEvent OnChange;
   // A person chose entry index from the list: selection, text, then OnChange.
@@ -250,7 +278,8 @@ class TRadioGroup : public TWinControl {
   explicit TRadioGroup(TComponent* owner);
   ~TRadioGroup() override;
   TStrings& Items() { return *items_; }
-  int ItemIndex() const { return itemIndex_; }
+  const TStrings& Items() const { return *items_; }
+  int ItemIndex() const { return itemIndex_ < items_->Count() ? itemIndex_ : -1; }
   void SetItemIndex(int index);
   int Columns() const { return columns_; }
   void SetColumns(int columns) { columns_ = columns; }
