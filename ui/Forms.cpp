@@ -14,6 +14,10 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
 
 TForm::~TForm() {
   destroying_ = true;
+  // A later form may be built at this address; it must not become the main form by accident.
+  if (Application().mainForm_ == this) {
+    Application().mainForm_ = nullptr;
+  }
 }
 
 void TForm::Create() {

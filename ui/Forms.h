@@ -160,6 +160,7 @@ class TApplication : public TComponent {
   TFormRealizer* Realizer() const { return realizer_; }
 
  private:
+  friend class TForm;
   std::string title_;
   std::string helpFile_;
   std::vector<std::string> arguments_;
