@@ -207,8 +207,11 @@ void TStringList::SetSorted(bool sorted) {
 }
 
 void TStringList::Sort() {
-  std::stable_sort(items_.begin(), items_.end(),
-                   [this](const Item& a, const Item& b) { return compare_(a.text, b.text) < 0; });
+  auto less = [this](const Item& a, const Item& b) { return compare_(a.text, b.text) < 0; };
+  // Lists filled in order (a store's keys) are common; checking costs far less than sorting.
+  if (!std::is_sorted(items_.begin(), items_.end(), less)) {
+    std::stable_sort(items_.begin(), items_.end(), less);
+  }
 }
 
 int TStringList::CompareStrings(const std::string& a, const std::string& b) const {

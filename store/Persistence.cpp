@@ -165,29 +165,20 @@ void TItemStore::LoadIndex() {
       RaiseFileError(-cause, 0);
     }
     ReadIndexFile();
-  } catch (const EStoreFileError&) {
+  } catch (const std::exception& error) {
     ForgetStore();
     RemoveWorkFiles();
-    throw;
-  } catch (const EStoreIndexError&) {
-    ForgetStore();
-    RemoveWorkFiles();
-    throw;
-  } catch (const std::exception&) {
-    ForgetStore();
-    RemoveWorkFiles();
+    // The store's file and index errors pass on; anything else means the index was unreadable.
+    if (dynamic_cast<const EStoreFileError*>(&error) != nullptr ||
+        dynamic_cast<const EStoreIndexError*>(&error) != nullptr) {
+      throw;
+    }
     RaiseIndexError(kNotAStoreFile);
   }
   readOnly_ = false;
-  if (index_.Count() > 0) {
-    itemIndex_ = 0;
-    currentKey_ = index_.Get(0);
-    itemSize_ = index_.Entry(0).Size;
-  } else {
-    itemIndex_ = 0;
-    currentKey_.clear();
-    itemSize_ = 0;
-  }
+  itemIndex_ = 0;
+  currentKey_ = ItemCount() > 0 ? index_.Get(0) : std::string();
+  itemSize_ = ItemCount() > 0 ? index_.Entry(0).Size : 0;
 }
 
 void TItemStore::ReadIndexFile() {

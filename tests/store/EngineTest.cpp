@@ -18,15 +18,6 @@ class Engine : public testing::StoreTest {
       Add(key, key);
     }
   }
-  // The length of the working data file.
-  std::uintmax_t DataFileSize() {
-    for (const std::string& name : folder_.WorkFiles()) {
-      if (name.rfind("RIR", 0) == 0) {
-        return std::filesystem::file_size(folder_.WorkFolder() + name);
-      }
-    }
-    return 0;
-  }
 };
 
 TEST_F(Engine, FindingAKeyInAnyLetterCaseMakesItsItemCurrent) {
@@ -47,7 +38,7 @@ TEST_F(Engine, FindingAKeyInAnyLetterCaseMakesItsItemCurrent) {
 
 TEST_F(Engine, AKeyAlreadyPresentInAnyLetterCaseIsRefusedAndNothingChanges) {
   OpenBook(kExampleBook);
-  const std::uintmax_t size = DataFileSize();
+  const std::uintmax_t size = WorkFileSize("RIR");
   for (const char* key : {"Ann", "ANN", "aNn", "bob"}) {
     try {
       Add(key, "new data");
@@ -59,7 +50,7 @@ TEST_F(Engine, AKeyAlreadyPresentInAnyLetterCaseIsRefusedAndNothingChanges) {
     EXPECT_EQ(store_.ItemCount(), 2) << key;
   }
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"}));
-  EXPECT_EQ(DataFileSize(), size);
+  EXPECT_EQ(WorkFileSize("RIR"), size);
   ASSERT_TRUE(store_.FindKey("ann"));
   EXPECT_EQ(Data(), std::string("ab\0", 3));
 }
@@ -174,14 +165,14 @@ TEST_F(Engine, ChangingAnItemKeepsItsKeyAndPlaceAndAppendsTheNewData) {
   OpenWith({"Ann", "Bob", "Cy"});
   for (const std::string& data : {std::string("a much longer block for Bob"), std::string("b")}) {
     ASSERT_TRUE(store_.FindKey("bob"));
-    const std::uintmax_t before = DataFileSize();
+    const std::uintmax_t before = WorkFileSize("RIR");
     Record();
     Change(data);
     EXPECT_EQ(events_, (std::vector<std::string>{"OnChanged"}));
     EXPECT_EQ(store_.ItemIndex(), 1);
     EXPECT_EQ(store_.CurrentKey(), "Bob");
     EXPECT_EQ(store_.ItemSize(), static_cast<int>(data.size()));
-    EXPECT_EQ(DataFileSize(), before + data.size());
+    EXPECT_EQ(WorkFileSize("RIR"), before + data.size());
     EXPECT_EQ(Data(), data);
     store_.SetCacheSize(0);  // and from the file, too
     EXPECT_EQ(Data(), data);
@@ -285,7 +276,7 @@ TEST_F(Engine, ABlockOutsideTheDataSectionIsReportedNotReadPast) {
   EXPECT_EQ(StoreErrorOf([&] { store_.Pack(); }), "EStoreIndexError 2");
   ASSERT_TRUE(store_.FindKey("Ann"));
   EXPECT_EQ(Data(), "ab");
-  EXPECT_EQ(DataFileSize(), 5u);
+  EXPECT_EQ(WorkFileSize("RIR"), 5u);
   EXPECT_EQ(folder_.WorkFiles().size(), 2u) << "the pack file is gone";
 }
 

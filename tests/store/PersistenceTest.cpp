@@ -176,11 +176,7 @@ TEST_F(Persistence, PackingAThousandItemsReportsTenthsAndKeepsOnlyLiveData) {
   RecordProgress();
   store_.Pack();
   EXPECT_EQ(progress_, Reports(poPack, {10, 20, 30, 40, 50, 60, 70, 80, 90, 0}));
-  for (const std::string& name : folder_.WorkFiles()) {
-    if (name.rfind("RIR", 0) == 0) {
-      EXPECT_EQ(std::filesystem::file_size(folder_.WorkFolder() + name), live);
-    }
-  }
+  EXPECT_EQ(WorkFileSize("RIR"), live);
   ASSERT_TRUE(store_.FindKey("name 10999"));
   store_.SetCacheSize(0);
   EXPECT_EQ(Data(), std::string(10 + 999 % 50, static_cast<char>('a' + 999 % 26)) + "+");
@@ -208,11 +204,7 @@ TEST_F(Persistence, OpeningSavingAndClosingReportProgressInTenths) {
 TEST_F(Persistence, SavingAnEmptyIndexWritesFourBytesAndAnEmptiedBookStillOpens) {
   store_.SetFileName(Book());
   store_.SaveIndex();
-  for (const std::string& name : folder_.WorkFiles()) {
-    if (name.rfind("DUD", 0) == 0) {
-      EXPECT_EQ(std::filesystem::file_size(folder_.WorkFolder() + name), 4u);
-    }
-  }
+  EXPECT_EQ(WorkFileSize("DUD"), 4u);
   Add("Ann", "data");
   store_.DeleteItem();
   store_.Pack();

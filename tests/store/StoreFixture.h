@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +87,16 @@ class StoreTest : public ::testing::Test {
     std::string data(store_.ItemSize(), '\0');
     store_.GetItem(data.data());
     return data;
+  }
+  // The length of the working file whose name begins with prefix ("RIR" or "DUD").
+  std::uintmax_t WorkFileSize(const std::string& prefix) const {
+    for (const std::string& name : folder_.WorkFiles()) {
+      if (name.rfind(prefix, 0) == 0) {
+        return std::filesystem::file_size(folder_.WorkFolder() + name);
+      }
+    }
+    ADD_FAILURE() << "no working file " << prefix;
+    return 0;
   }
   std::vector<std::string> Keys() {
     TStringList list;

@@ -1,0 +1,207 @@
+// Times the item store on synthetic address books of 1,000, 10,000 and 100,000 entries: opening
+// a book and listing its names, looking a name up and reading it, one accepted edit (add, save
+// the index, pack) and closing a book.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/Collation.h"
+#include "store/RIR.h"
+
+namespace lumbrel {
+namespace {
+
+const char* const kSurnames[] = {"Smith",
+                                 "Jones",
+                                 "M\xfcller",
+                                 "Garc\xed"
+                                 "a",
+                                 "Brown",
+                                 "Taylor",
+                                 "Wilson",
+                                 "Dubois",
+                                 "Rossi",
+                                 "Novak",
+                                 "Lind",
+                                 "O'Neill",
+                                 "Kowalski",
+                                 "Evans",
+                                 "Fischer",
+                                 "Moreau"};
+const char* const kGivenNames[] = {"Anna", "Ben",  "Chlo\xe9", "David", "Eva",   "Frank",
+                                   "Gina", "Hugo", "Iris",     "Jonas", "Karin", "Liam"};
+
+// The store's scratch files and the books, in one folder that goes at the end.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lumbrel-bench-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    ::setenv("TMPDIR", path_.c_str(), 1);
+  }
+  ~BenchFolder() { std::filesystem::remove_all(path_); }
+  std::string Book(int entries) const { return path_ + "/book" + std::to_string(entries) + ".rir"; }
+
+ private:
+  std::string path_;
+};
+
+BenchFolder* folder = nullptr;
+
+std::string Key(int i) {
+  return std::string(kSurnames[i % 16]) + ", " + kGivenNames[(i / 16) % 12] + " " +
+         std::to_string(i);
+}
+
+// An address record as the address book stores it: 21 zero-ended fields and a final zero,
+// some of them empty, about 250 bytes in all.
+std::string Record(int i) {
+  const std::string number = std::to_string(100000 + i);
+  const std::string fields[21] = {Key(i),
+                                  "Dr.",
+                                  number + " High Street",
+                                  "Flat " + std::to_string(i % 40),
+                                  "Springfield",
+                                  "SP" + number,
+                                  "United Kingdom",
+                                  "Acme Widgets Ltd.",
+                                  "Unit 7, Industrial Estate",
+                                  "Shelbyville",
+                                  "",
+                                  "",
+                                  "+44 20 7946 " + number.substr(2),
+                                  "+44 20 7946 " + number.substr(1),
+                                  "",
+                                  Key(i).substr(0, 4) + number + "@example.org",
+                                  "https://example.org/~" + number,
+                                  "Met at the conference; prefers e-mail.",
+                                  "",
+                                  "",
+                                  "Birthday in " + std::to_string(1 + i % 12)};
+  std::string record;
+  for (const std::string& field : fields) {
+    record += field;
+    record += '\0';
+  }
+  return record + '\0';
+}
+
+// The keys of a book of n entries, in ascending key order.
+const std::vector<std::string>& Keys(int n) {
+  static std::map<int, std::vector<std::string>> keys;
+  auto& list = keys[n];
+  if (list.empty()) {
+    for (int i = 0; i < n; ++i) {
+      list.push_back(Key(i));
+    }
+    std::sort(list.begin(), list.end(),
+              [](const std::string& a, const std::string& b) { return CompareKeys(a, b) < 0; });
+  }
+  return list;
+}
+
+// The file of a packed book of n entries, made on first use.
+std::string Book(int n) {
+  const std::string name = folder->Book(n);
+  if (!std::filesystem::exists(name)) {
+    TItemStore store;
+    store.SetFileName(name);
+    for (const std::string& key : Keys(n)) {
+      const int i = std::stoi(key.substr(key.rfind(' ') + 1));
+      const std::string record = Record(i);
+      store.AddItem(record.data(), static_cast<int>(record.size()), key);
+    }
+    store.SaveIndex();
+    store.Pack();
+  }
+  return name;
+}
+
+void OpenAndFillKeyList(benchmark::State& state) {
+  const std::string book = Book(static_cast<int>(state.range(0)));
+  TItemStore store;
+  TStringList names;
+  for (auto _ : state) {
+    store.SetFileName(book);
+    store.FillKeyList(names);
+    state.PauseTiming();
+    store.SetFileName("");
+    state.ResumeTiming();
+  }
+  state.counters["names"] = static_cast<double>(names.Count());
+}
+
+void FindAndGetItem(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  TItemStore store;
+  store.SetFileName(Book(n));
+  std::mt19937 random(42);
+  std::uniform_int_distribution<int> pick(0, n - 1);
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    const std::string& key = Keys(n)[pick(random)];
+    if (!store.FindKey(key)) {
+      state.SkipWithError("a name was not found");
+      break;
+    }
+    buffer.resize(store.ItemSize());
+    store.GetItem(buffer.data());
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.counters["cache hits %"] = store.CacheFrequency();
+}
+
+void AcceptCycle(benchmark::State& state) {
+  TItemStore store;
+  store.SetFileName(Book(static_cast<int>(state.range(0))));
+  const std::string record = Record(7);
+  int added = 0;
+  for (auto _ : state) {
+    const std::string key = "Miller, New " + std::to_string(added++);
+    store.AddItem(record.data(), static_cast<int>(record.size()), key);
+    store.SaveIndex();
+    store.Pack();
+    state.PauseTiming();
+    store.DeleteItem();
+    state.ResumeTiming();
+  }
+}
+
+void Close(benchmark::State& state) {
+  const std::string book = Book(static_cast<int>(state.range(0)));
+  TItemStore store;
+  for (auto _ : state) {
+    state.PauseTiming();
+    store.SetFileName(book);
+    state.ResumeTiming();
+    store.SetFileName("");
+  }
+}
+
+BENCHMARK(OpenAndFillKeyList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindAndGetItem)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AcceptCycle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Close)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace lumbrel
+
+int main(int argc, char** argv) {
+  lumbrel::BenchFolder books;
+  lumbrel::folder = &books;
+  lumbrel::SetAnsiCodePage(1252);
+  lumbrel::SetCollationLocale("en_US");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
