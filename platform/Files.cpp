@@ -167,6 +167,19 @@ int FileSystemApi::SyncFolder(const std::string& folder) {
   return result;
 }
 
+int FileSystemApi::MatchPermissions(const std::string& path, const std::string& like) {
+  struct stat info {};
+  mode_t mode = 0;
+  if (::stat(like.c_str(), &info) == 0) {
+    mode = info.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  return ::chmod(path.c_str(), mode) != 0 ? Failed(errno, path) : 0;
+}
+
 bool FileSystemApi::Exists(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0;

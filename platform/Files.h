@@ -50,6 +50,9 @@ class FileSystemApi {
   // Makes the folder itself durable after a rename inside it.
   virtual int SyncFolder(const std::string& folder);
   virtual bool Exists(const std::string& path);
+  // Gives path the permission bits of like, or those of a newly created file when like does not
+  // exist (a file made by MakeTempName is private to its owner until then).
+  virtual int MatchPermissions(const std::string& path, const std::string& like);
   // The last-modification time in nanoseconds since the epoch; 0 when the file is missing.
   virtual std::int64_t Stamp(const std::string& path);
 

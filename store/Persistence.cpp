@@ -383,6 +383,9 @@ void TItemStore::JoinFile() {
   }
   try {
     WriteStoreFile(temporary);
+    if (int failure = FileSystem().MatchPermissions(temporary, fileName_); failure < 0) {
+      RaiseFileError(failure, 0);
+    }
     if (int failure = FileSystem().Rename(temporary, fileName_); failure < 0) {
       RaiseFileError(failure, 0);
     }

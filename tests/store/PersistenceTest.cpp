@@ -136,6 +136,15 @@ TEST_F(Persistence, ABookOpenedAndClosedUnchangedIsWrittenBackByteForByte) {
   EXPECT_EQ(store_.ItemCount(), 0);
 }
 
+TEST_F(Persistence, ARewrittenBookKeepsItsPermissions) {
+  namespace fs = std::filesystem;
+  OpenBook(kExampleBook);
+  fs::permissions(Book(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  store_.SetFileName("");
+  EXPECT_EQ(fs::status(Book()).permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(Persistence, ItemsAddedInAnyOrderAreWrittenGreatestKeyFirst) {
   store_.SetFileName(Book());
   Add("Bob", std::string("c\0", 2));
