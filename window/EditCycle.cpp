@@ -1,0 +1,170 @@
+#include "platform/Collation.h"
+#include "ui/Services.h"
+#include "window/frmAddress.h"
+
+namespace lumbrel {
+
+TCustomEdit& TAddress::RecordControl(int field) const {
+  return *static_cast<TCustomEdit*>(FindComponent(kAddressFields[field].Control));
+}
+
+void TAddress::ConnectRecordFields() {
+  for (int field = 0; field < kAddressFieldCount; ++field) {
+    TCustomEdit& control = RecordControl(field);
+    control.SetMaxLength(kAddressFields[field].Limit);
+    control.OnKeyUp = [this](TObject*, std::uint16_t&, TShiftState) { Edit9KeyUp(); };
+  }
+}
+
+TAddressRecord TAddress::ShownRecord() const {
+  TAddressRecord record;
+  for (int field = 0; field < kAddressFieldCount; ++field) {
+    record.*kAddressFields[field].Member = RecordControl(field).Text();
+  }
+  return record;
+}
+
+void TAddress::ShowRecord(const TAddressRecord& record) {
+  for (int field = 0; field < kAddressFieldCount; ++field) {
+    RecordControl(field).SetText(record.*kAddressFields[field].Member);
+  }
+}
+
+void TAddress::ClearFields() {
+  ShowRecord(TAddressRecord{});
+}
+
+std::string TAddress::SelectedKey() const {
+  int index = KeyList->ItemIndex();
+  if (index < 0 || index >= KeyList->Items().Count()) {
+    return {};
+  }
+  return KeyList->Items().Get(index).substr(0, kMaxKeyLength);
+}
+
+std::string TAddress::ShownName() const {
+  return Edit1->Text().substr(0, kMaxKeyLength);
+}
+
+TAddressRecord TAddress::StoredRecord() const {
+  std::vector<char> buffer(Addresses->ItemSize());
+  Addresses->GetItem(buffer.data());
+  return UnpackRecord(buffer.data(), static_cast<int>(buffer.size()));
+}
+
+void TAddress::ShowSelected() {
+  std::string key = SelectedKey();
+  if (!key.empty() && Addresses->FindKey(key)) {
+    ShowRecord(StoredRecord());
+  } else {
+    ClearFields();
+  }
+}
+
+// Refilling the list leaves no name selected, as clearing a list box does.
+void TAddress::FillNames() {
+  Addresses->FillKeyList(KeyList->Items());
+  KeyList->SetItemIndex(-1);
+}
+
+void TAddress::AddShownRecord(TItemStore& store, const std::string& name) {
+  std::vector<std::uint8_t> data = PackRecord(ShownRecord());
+  store.AddItem(data.data(), static_cast<int>(data.size()), name);
+}
+
+void TAddress::SaveBook() {
+  Addresses->SaveIndex();
+  Addresses->Pack();
+}
+
+void TAddress::EnableAcceptReject() {
+  exAccept->SetEnabled(true);
+  exReject->SetEnabled(true);
+}
+
+void TAddress::DisableAcceptReject() {
+  exAccept->SetEnabled(false);
+  exReject->SetEnabled(false);
+}
+
+// Exact, letter case included (the list compares exactly): a name differing in case only is
+// left to the store to refuse.
+bool TAddress::NameExists() const {
+  return KeyList->Items().IndexOf(Edit1->Text()) >= 0;
+}
+
+// Any key released in a record field counts as a change, whether the text changed or not.
+void TAddress::Edit9KeyUp() {
+  EnableAcceptReject();
+}
+
+void TAddress::exAddClick() {
+  Adding = true;
+  ClearFields();
+  Edit9->SetFocus();
+  EnableAcceptReject();
+}
+
+// A store error stops here with the buttons, Adding and the typed fields as they were.
+void TAddress::exAcceptClick() {
+  if (Adding && NameExists()) {
+    ShowMessage("Name already has an entry!");
+    Edit1->SetFocus();
+    Edit1->SelectAll();
+  } else {
+    const std::string name = ShownName();
+    if (name.empty()) {
+      ShowMessage("No address to add");
+    } else if (name != SelectedKey()) {
+      AddShownRecord(*Addresses, name);
+      FillNames();
+      const TStrings& names = KeyList->Items();
+      for (int i = 0; i < names.Count(); ++i) {
+        if (CompareKeys(names.Get(i), name) == 0) {
+          KeyList->SetItemIndex(i);
+          break;
+        }
+      }
+    } else {
+      std::vector<std::uint8_t> data = PackRecord(ShownRecord());
+      if (Addresses->FindKey(name)) {
+        Addresses->ChangeItem(data.data(), static_cast<int>(data.size()));
+      }
+    }
+    ShowSelected();
+    SaveBook();
+  }
+  DisableAcceptReject();
+  Adding = false;
+}
+
+void TAddress::exRejectClick() {
+  ShowSelected();
+  SaveBook();
+  DisableAcceptReject();
+  Adding = false;
+}
+
+// After a deletion the entry that took the deleted one's place is selected, or the new last
+// one. No index is saved and nothing is packed.
+void TAddress::exDeleteClick() {
+  if (MessageDlg("Are you sure you want to delete this item?", TMsgDlgType::mtConfirmation,
+                 mbYesNoCancel) != mrYes) {
+    return;
+  }
+  int index = KeyList->ItemIndex();
+  if (index != -1) {
+    if (Addresses->FindKey(SelectedKey())) {
+      Addresses->DeleteItem();
+      FillNames();
+    }
+  }
+  if (index >= KeyList->Items().Count()) {
+    --index;
+  }
+  KeyList->SetItemIndex(index);
+  ShowSelected();
+  DisableAcceptReject();
+}
+
+}  // namespace lumbrel

@@ -1,0 +1,233 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "address/AddressRecord.h"
+#include "address/RegFiles.h"
+#include "address/Settings.h"
+#include "store/RIR.h"
+#include "ui/Forms.h"
+#include "ui/Menus.h"
+#include "ui/StdCtrls.h"
+#include "window/UrlLabel.h"
+
+namespace lumbrel {
+
+// The windows the address window opens from its menus; the program's shell provides them.
+class TAddressDialogs {
+ public:
+  virtual ~TAddressDialogs() = default;
+  // The About window, modally.
+  virtual void ShowAbout() = 0;
+  // The Setup & Options dialog, modally.
+  virtual void ShowSetup() = 0;
+  // The new-book dialog, without waiting for it.
+  virtual void ShowNewAddressBook() = 0;
+  // The rename dialog, without waiting for it; currentTitle is the selector's text.
+  virtual void ShowRename(const std::string& currentTitle) = 0;
+};
+
+// The address window: the names of the open book on the left, the selected person's record on
+// three tabs, the toolbar with the book selector on top. It owns the book stores and is their
+// only user (the new-book dialog opens a book in Addresses).
+class TAddress : public TForm {
+ public:
+  // options are the main window's in-memory options, consulted at creation, paint and Close;
+  // both must outlive the window.
+  TAddress(TComponent* owner, TOptions& options, TAddressDialogs& dialogs);
+
+  // Toolbar.
+  TPanel* Panel1;
+  TExplorerButton* exAdd;
+  TExplorerButton* exDelete;
+  TExplorerButton* exAccept;
+  TExplorerButton* exReject;
+  TComboBox* ComboBox1;
+  TExplorerButton* ExplorerButton1;
+  TExplorerButton* exHelp;
+  TExplorerButton* exClose;
+
+  // Names and the record fields above the tabs.
+  TListBox* KeyList;
+  TLabel* Label7;
+  TEdit* Edit9;
+  TLabel* Label1;
+  TEdit* Edit1;
+  TPageControl* PageControl1;
+  TMemo* Memo2;
+  TUrlLabel* UrlLabel1;
+
+  // Tab "Home".
+  TTabSheet* TabSheet1;
+  TLabel* Label2;
+  TEdit* Edit2;
+  TEdit* Edit3;
+  TEdit* Edit4;
+  TEdit* Edit5;
+  TEdit* Edit6;
+  TSpeedButton* SpeedButton3;
+  TLabel* Label3;
+  TEdit* Edit7;
+  TSpeedButton* SpeedButton1;
+  TSpeedButton* sbHangUpH;
+  TLabel* Label4;
+  TEdit* Edit8;
+  TLabel* Label5;
+  TEdit* Edit10;
+  TSpeedButton* SpeedButton4;
+  TSpeedButton* SpeedButton6;
+  TLabel* Label6;
+  TEdit* Edit11;
+  TSpeedButton* SpeedButton5;
+  TSpeedButton* SpeedButton7;
+
+  // Tab "Business".
+  TTabSheet* TabSheet2;
+  TLabel* Label8;
+  TEdit* Edit12;
+  TEdit* Edit13;
+  TEdit* Edit14;
+  TEdit* Edit15;
+  TEdit* Edit16;
+  TSpeedButton* SpeedButton12;
+  TLabel* Label9;
+  TEdit* Edit17;
+  TSpeedButton* SpeedButton2;
+  TSpeedButton* sbHangUpB;
+  TLabel* Label10;
+  TEdit* Edit18;
+  TLabel* Label11;
+  TEdit* Edit19;
+  TSpeedButton* SpeedButton10;
+  TSpeedButton* SpeedButton11;
+  TLabel* Label12;
+  TEdit* Edit20;
+  TSpeedButton* SpeedButton9;
+  TSpeedButton* SpeedButton8;
+
+  // Tab "Notes".
+  TTabSheet* TabSheet3;
+  TMemo* Memo1;
+
+  // Help menu.
+  TPopupMenu* PopupMenu1;
+  TMenuItem* About1;
+  TMenuItem* Help1;
+
+  // Options menu.
+  TPopupMenu* PopupMenu2;
+  TMenuItem* CreateANewAddressBook1;
+  TMenuItem* RenameanAddressBook1;
+  TMenuItem* Setup1;
+  TMenuItem* SaveCurrentAsDefault1;
+  TMenuItem* MailShotCurrentAddressBook1;
+  TMenuItem* N1;
+  TMenuItem* AD1;
+  TMenuItem* AD2;
+  TMenuItem* AD3;
+  TMenuItem* AD4;
+  TMenuItem* AD5;
+  TMenuItem* N2;
+  TMenuItem* MoveCurrentNameTo1;
+  TMenuItem* ADR1;
+  TMenuItem* ADR2;
+  TMenuItem* ADR3;
+  TMenuItem* ADR4;
+  TMenuItem* ADR5;
+
+  // The open book, and the target of a move (open only during one).
+  TItemStore* Addresses;
+  TItemStore* Moveto;
+  TRegFile* RegFile1;
+  // Between "Add" and the next "Accept " or "Reject ".
+  bool Adding = false;
+
+  // The switch-book entry (AD1…AD5) and the move entry (ADR1…ADR5) of slot 1 to 5.
+  TMenuItem* BookEntry(int slot) const;
+  TMenuItem* MoveEntry(int slot) const;
+  // The slot a selector entry stands for (0 for none), and the selector entry of a slot in use
+  // (-1 for none). The k-th slot in use, in slot order, is entry k - 1.
+  int SlotOfEntry(int entry) const;
+  int EntryOfSlot(int slot) const;
+
+  // Empties the 21 record fields.
+  void ClearFields();
+  // The selected name, cut to the longest key; empty when nothing is selected.
+  std::string SelectedKey() const;
+  // Shows the stored record of the selected name, or empty fields when it is not in the book.
+  void ShowSelected();
+  // The book switch: opens the book of the selected selector entry, fills the list and shows
+  // the first name. A book that cannot be opened leaves list and fields empty and is reported.
+  void ComboBox1Change();
+
+  // Shows or hides the two "Send E-Mail" buttons and the mail-shot entry.
+  void ApplyEMailOption(bool on);
+  // Shows or hides the two "Visit WWW Site" buttons.
+  void ApplyWebOption(bool on);
+
+ private:
+  // Window (frmAddress.cpp).
+  void BuildMenus();
+  void BuildToolbar();
+  void BuildNamesAndFields();
+  void BuildHomeTab();
+  void BuildBusinessTab();
+  void BuildNotesTab();
+  void ConnectRecordFields();
+  void FormCreate();
+  void FormPaint();
+  void FormClose(TCloseAction& action);
+  void FormKeyUp(std::uint16_t key);
+  void exCloseClick();
+  void Help1Click();
+  void KeyListClick();
+
+  // Record fields (EditCycle.cpp).
+  TCustomEdit& RecordControl(int field) const;
+  TAddressRecord ShownRecord() const;
+  void ShowRecord(const TAddressRecord& record);
+  // The record of the store's current item.
+  TAddressRecord StoredRecord() const;
+  // The name field's text as a key.
+  std::string ShownName() const;
+  void FillNames();
+  // Packs the shown fields and adds them to store under name.
+  void AddShownRecord(TItemStore& store, const std::string& name);
+  // SaveIndex and Pack on the open book.
+  void SaveBook();
+
+  // Edit cycle (EditCycle.cpp).
+  void EnableAcceptReject();
+  void DisableAcceptReject();
+  bool NameExists() const;
+  void Edit9KeyUp();
+  void exAddClick();
+  void exAcceptClick();
+  void exRejectClick();
+  void exDeleteClick();
+
+  // Books and moves (AddressBooks.cpp).
+  void ShowCatalogue();
+  void ShowBookEntries(int slot, const std::string& title);
+  std::string BookFile(int slot);
+  void ADClick(int slot);
+  void ADRClick(int slot);
+  bool IsOpenBook(const std::string& file) const;
+  bool CopyToBook(TItemStore& target);
+  bool CopyThroughMoveto(const std::string& file);
+  bool CopyIntoOpenBook();
+  void SaveCurrentAsDefault1Click();
+
+  // Contact actions (ContactActions.cpp).
+  void CopyAddress(TEdit* first, TEdit* second, TEdit* third, TEdit* fourth, TEdit* fifth);
+  void CopyField(TEdit* field);
+  void SendEMail(TEdit* field);
+  void VisitWebSite(TEdit* field);
+  void MailShotCurrentAddressBook1Click();
+
+  TOptions& options_;
+  TAddressDialogs& dialogs_;
+};
+
+}  // namespace lumbrel
