@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config libicu-dev qt6-base-dev qt6-qpa-plugins
+  g++ cmake ninja-build pkg-config libicu-dev qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # end-to-end tests: a virtual display, a tray host, input and screenshots

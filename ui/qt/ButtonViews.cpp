@@ -1,0 +1,221 @@
+#include "ui/qt/ButtonViews.h"
+
+#include <QEnterEvent>
+#include <QRadioButton>
+
+#include "ui/qt/AnsiText.h"
+#include "ui/qt/Appearance.h"
+#include "ui/qt/Pictures.h"
+
+namespace lumbrel::qt {
+
+TButtonView::TButtonView(TButton& button, QWidget* parent)
+    : TWidgetView(button, new QPushButton(parent)), button_(button) {
+  push_ = static_cast<QPushButton*>(Widget());
+  push_->setAutoDefault(false);
+  push_->setIconSize(QSize(16, 16));
+  QObject::connect(push_, &QPushButton::clicked, this, [this] {
+    if (Control() != nullptr) {
+      button_.UserClick();
+    }
+  });
+}
+
+void TButtonView::Update(TProperty property) {
+  switch (property) {
+    case TProperty::kCaption:
+      push_->setText(FromAnsi(button_.Caption()));
+      break;
+    case TProperty::kPicture:
+      if (auto* bitBtn = dynamic_cast<TBitBtn*>(&button_)) {
+        push_->setIcon(Picture(bitBtn->Glyph()));
+      }
+      break;
+    case TProperty::kOther:
+      push_->setDefault(button_.Default());
+      break;
+    default:
+      break;
+  }
+}
+
+TSpeedButtonView::TSpeedButtonView(TSpeedButton& button, QWidget* parent)
+    : TWidgetView(button, new QToolButton(parent)), button_(button) {
+  tool_ = static_cast<QToolButton*>(Widget());
+  tool_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  QObject::connect(tool_, &QToolButton::clicked, this, [this] {
+    if (Control() != nullptr) {
+      button_.UserClick();
+    }
+  });
+}
+
+void TSpeedButtonView::Update(TProperty property) {
+  switch (property) {
+    case TProperty::kPicture:
+      tool_->setIcon(Picture(button_.Glyph()));
+      break;
+    case TProperty::kBounds: {
+      int side = std::max(8, std::min(button_.Width(), button_.Height()) - 6);
+      tool_->setIconSize(QSize(side, side));
+      break;
+    }
+    case TProperty::kCaption:
+      tool_->setText(FromAnsi(button_.Caption()));
+      break;
+    default:
+      break;
+  }
+}
+
+TExplorerButtonWidget::TExplorerButtonWidget(QWidget* parent) : QToolButton(parent) {
+  setAutoRaise(true);
+  setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  setIconSize(QSize(24, 24));
+}
+
+void TExplorerButtonWidget::SetRestingColor(const QColor& color) {
+  resting_ = color;
+  ShowColor(underMouse() ? QColor(0, 0, 128) : resting_);
+}
+
+void TExplorerButtonWidget::ShowColor(const QColor& color) {
+  QPalette palette = this->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::ButtonText, color);
+    palette.setColor(group, QPalette::WindowText, color);
+  }
+  setPalette(palette);
+}
+
+void TExplorerButtonWidget::enterEvent(QEnterEvent* event) {
+  ShowColor(QColor(0, 0, 128));
+  QToolButton::enterEvent(event);
+}
+
+void TExplorerButtonWidget::leaveEvent(QEvent* event) {
+  ShowColor(resting_);
+  QToolButton::leaveEvent(event);
+}
+
+TExplorerButtonView::TExplorerButtonView(TExplorerButton& button, QWidget* parent)
+    : TWidgetView(button, new TExplorerButtonWidget(parent)), button_(button) {
+  tool_ = static_cast<TExplorerButtonWidget*>(Widget());
+  QObject::connect(tool_, &QToolButton::clicked, this, [this] {
+    if (Control() != nullptr) {
+      button_.UserClick();
+    }
+  });
+}
+
+void TExplorerButtonView::Update(TProperty property) {
+  switch (property) {
+    case TProperty::kCaption:
+      tool_->setText(FromAnsi(button_.Caption()));
+      break;
+    case TProperty::kPicture:
+      tool_->setIcon(Picture(button_.Glyph()));
+      break;
+    case TProperty::kFont:
+      tool_->SetRestingColor(ColorOf(button_.Font().Color).value_or(QColor(Qt::black)));
+      break;
+    default:
+      break;
+  }
+}
+
+TCheckBoxView::TCheckBoxView(TCheckBox& check, QWidget* parent)
+    : TWidgetView(check, new QCheckBox(parent)), check_(check) {
+  box_ = static_cast<QCheckBox*>(Widget());
+  QObject::connect(box_, &QCheckBox::clicked, this, [this] {
+    if (Control() != nullptr) {
+      check_.UserToggle();
+      PropertyChanged(TProperty::kChecked);
+    }
+  });
+}
+
+void TCheckBoxView::Update(TProperty property) {
+  switch (property) {
+    case TProperty::kCaption:
+      box_->setText(FromAnsi(check_.Caption()));
+      break;
+    case TProperty::kChecked:
+      box_->setChecked(check_.Checked());
+      break;
+    default:
+      break;
+  }
+}
+
+TRadioGroupView::TRadioGroupView(TRadioGroup& group, QWidget* parent)
+    : TWidgetView(group, new QGroupBox(parent)), group_(group) {
+  box_ = static_cast<QGroupBox*>(Widget());
+  buttons_ = new QButtonGroup(box_);
+  QObject::connect(buttons_, &QButtonGroup::idClicked, this, [this](int index) {
+    if (Control() != nullptr) {
+      group_.UserSelect(index);
+      PropertyChanged(TProperty::kItemIndex);
+    }
+  });
+}
+
+void TRadioGroupView::Rebuild() {
+  for (QAbstractButton* button : buttons_->buttons()) {
+    buttons_->removeButton(button);
+    delete button;
+  }
+  const TStrings& items = group_.Items();
+  for (int i = 0; i < items.Count(); ++i) {
+    auto* radio = new QRadioButton(FromAnsi(items.Get(i)), box_);
+    buttons_->addButton(radio, i);
+    radio->show();
+  }
+  LayOut();
+}
+
+// Items fill the columns top to bottom, each row an equal share of the height under the title.
+void TRadioGroupView::LayOut() {
+  QList<QAbstractButton*> radios = buttons_->buttons();
+  if (radios.isEmpty()) {
+    return;
+  }
+  const int columns = std::max(1, group_.Columns());
+  const int rows = (static_cast<int>(radios.size()) + columns - 1) / columns;
+  const int top = box_->fontMetrics().height() + 2;
+  const int width = (box_->width() - 16) / columns;
+  const int rowHeight = std::max(1, (box_->height() - top - 4) / rows);
+  for (int i = 0; i < radios.size(); ++i) {
+    int column = i / rows;
+    int row = i % rows;
+    radios[i]->setGeometry(8 + column * width, top + row * rowHeight, width, rowHeight);
+  }
+}
+
+void TRadioGroupView::Update(TProperty property) {
+  switch (property) {
+    case TProperty::kCaption:
+      box_->setTitle(PlainCaption(group_.Caption()));
+      break;
+    case TProperty::kItems:
+      Rebuild();
+      [[fallthrough]];
+    case TProperty::kItemIndex:
+      if (QAbstractButton* chosen = buttons_->button(group_.ItemIndex())) {
+        chosen->setChecked(true);
+      } else if (QAbstractButton* checked = buttons_->checkedButton()) {
+        buttons_->setExclusive(false);
+        checked->setChecked(false);
+        buttons_->setExclusive(true);
+      }
+      break;
+    case TProperty::kBounds:
+    case TProperty::kFont:
+      LayOut();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace lumbrel::qt

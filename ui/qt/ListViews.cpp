@@ -1,0 +1,116 @@
+#include "ui/qt/ListViews.h"
+
+#include <QLineEdit>
+
+#include "ui/qt/AnsiText.h"
+
+namespace lumbrel::qt {
+
+TListBoxView::TListBoxView(TListBox& list, QWidget* parent)
+    : TWidgetView(list, new QListView(parent)), list_(list) {
+  view_ = static_cast<QListView*>(Widget());
+  model_ = new TStringsModel(list.Items(), view_);
+  view_->setModel(model_);
+  view_->setUniformItemSizes(true);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                   [this](const QModelIndex& current) {
+                     if (!UpdatingWidget() && Control() != nullptr && current.isValid()) {
+                       list_.UserSelect(current.row());
+                     }
+                   });
+}
+
+void TListBoxView::ShowSelection() {
+  int index = list_.ItemIndex();
+  if (index >= 0 && index < model_->rowCount()) {
+    QModelIndex item = model_->index(index);
+    view_->setCurrentIndex(item);
+    view_->scrollTo(item);
+  } else {
+    view_->clearSelection();
+    view_->setCurrentIndex(QModelIndex());
+  }
+}
+
+void TListBoxView::Update(TProperty property) {
+  switch (property) {
+    case TProperty::kItems:
+      model_->Reset();
+      ShowSelection();
+      break;
+    case TProperty::kItemIndex:
+      ShowSelection();
+      break;
+    default:
+      break;
+  }
+}
+
+TComboBoxView::TComboBoxView(TComboBox& combo, QWidget* parent)
+    : TWidgetView(combo, new QComboBox(parent)), combo_(combo) {
+  box_ = static_cast<QComboBox*>(Widget());
+  box_->setMaxVisibleItems(8);
+  QObject::connect(box_, &QComboBox::activated, this, [this](int index) {
+    if (Control() != nullptr) {
+      combo_.UserSelect(index);
+      PropertyChanged(TProperty::kItemIndex);
+    }
+  });
+}
+
+void TComboBoxView::ApplyStyle() {
+  bool editable = combo_.Style() == TComboBoxStyle::csDropDown;
+  if (editable == box_->isEditable()) {
+    return;
+  }
+  box_->setEditable(editable);
+  if (!editable) {
+    return;
+  }
+  box_->setInsertPolicy(QComboBox::NoInsert);
+  box_->setCompleter(nullptr);
+  QLineEdit* line = box_->lineEdit();
+  line->setValidator(new TAnsiValidator(line));
+  WatchInput(line);
+  QObject::connect(line, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (std::optional<std::string> ansi = ToAnsi(text); ansi && Control() != nullptr) {
+      combo_.UserSetText(*ansi);
+    }
+  });
+}
+
+void TComboBoxView::ShowSelection() {
+  box_->setCurrentIndex(combo_.ItemIndex());
+  if (box_->isEditable() && box_->currentText() != FromAnsi(combo_.Text())) {
+    box_->setEditText(FromAnsi(combo_.Text()));
+  }
+}
+
+void TComboBoxView::Update(TProperty property) {
+  switch (property) {
+    case TProperty::kOther:
+      ApplyStyle();
+      ShowSelection();
+      break;
+    case TProperty::kItems: {
+      box_->clear();
+      const TStrings& items = combo_.Items();
+      for (int i = 0; i < items.Count(); ++i) {
+        box_->addItem(FromAnsi(items.Get(i)));
+      }
+      ShowSelection();
+      break;
+    }
+    case TProperty::kItemIndex:
+    case TProperty::kText:
+      ShowSelection();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace lumbrel::qt

@@ -1,0 +1,115 @@
+#include "ui/qt/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "ui/StdCtrls.h"
+#include "ui/qt/AnsiText.h"
+
+namespace lumbrel::qt {
+namespace {
+
+struct TDialogKind {
+  const char* caption;
+  QMessageBox::Icon icon;
+};
+
+TDialogKind KindOf(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::mtWarning:
+      return {"Warning", QMessageBox::Warning};
+    case TMsgDlgType::mtError:
+      return {"Error", QMessageBox::Critical};
+    case TMsgDlgType::mtConfirmation:
+      return {"Confirm", QMessageBox::Question};
+    case TMsgDlgType::mtInformation:
+      break;
+  }
+  return {"Information", QMessageBox::Information};
+}
+
+}  // namespace
+
+void TQtMessageBoxes::ShowMessage(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::NoIcon, FromAnsi(caption), FromAnsi(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setObjectName("Message");
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+int TQtMessageBoxes::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  struct Answer {
+    TMsgDlgButtons button;
+    QMessageBox::StandardButton qt;
+    int result;
+  };
+  const Answer answers[] = {
+      {mbYes, QMessageBox::Yes, mrYes},
+      {mbNo, QMessageBox::No, mrNo},
+      {mbOK, QMessageBox::Ok, mrOk},
+      {mbCancel, QMessageBox::Cancel, mrCancel},
+  };
+  TDialogKind kind = KindOf(type);
+  QMessageBox box(kind.icon, kind.caption, FromAnsi(text), QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  box.setObjectName("MessageDlg");
+  box.setWindowModality(Qt::ApplicationModal);
+  for (const Answer& answer : answers) {
+    if (buttons & answer.button) {
+      box.addButton(answer.qt);
+    }
+  }
+  if (buttons == 0) {
+    box.addButton(QMessageBox::Ok);
+  }
+  auto chosen = static_cast<QMessageBox::StandardButton>(box.exec());
+  for (const Answer& answer : answers) {
+    if (chosen == answer.qt) {
+      return answer.result;
+    }
+  }
+  return mrCancel;
+}
+
+QStringList NameFilters(const std::string& filter) {
+  QStringList parts = FromAnsi(filter).split('|');
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
+    filters << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.trimmed());
+  }
+  return filters;
+}
+
+std::optional<std::string> TQtFileDialogs::Save(const TSaveDialogOptions& options) {
+  QFileDialog dialog(QApplication::activeWindow(), FromAnsi(options.Title));
+  dialog.setObjectName("SaveDialog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(NameFilters(options.Filter));
+  QString suffix = FromAnsi(options.DefaultExt);
+  while (suffix.startsWith('*') || suffix.startsWith('.')) {
+    suffix.remove(0, 1);
+  }
+  dialog.setDefaultSuffix(suffix);
+  if (!options.FileName.empty()) {
+    dialog.selectFile(FromAnsi(options.FileName));
+  }
+  while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    QString chosen = dialog.selectedFiles().first();
+    if (std::optional<std::string> name = ToAnsi(chosen)) {
+      return name;
+    }
+    QMessageBox::warning(&dialog, dialog.windowTitle(),
+                         QStringLiteral("The name \"%1\" has characters that this program "
+                                        "cannot keep. Please choose another name.")
+                             .arg(chosen));
+  }
+  return std::nullopt;
+}
+
+}  // namespace lumbrel::qt

@@ -1,0 +1,99 @@
+#include "ui/qt/QtMenus.h"
+
+#include <QAction>
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+#include "ui/qt/AnsiText.h"
+
+namespace lumbrel::qt {
+namespace {
+
+QString ActionText(const TMenuItem& item) {
+  QString text = FromAnsi(item.Caption());
+  if (!item.ShortCutText().empty()) {
+    text += '\t' + FromAnsi(item.ShortCutText());
+  }
+  return text;
+}
+
+// One entry of an open menu: keeps its action in step with the item, and forgets the item
+// once it is destroyed.
+class TMenuItemView : public TControlView {
+ public:
+  TMenuItemView(TMenuItem& item, QAction* action) : item_(&item), action_(action) {
+    item.SetView(this);
+  }
+  ~TMenuItemView() override {
+    if (item_ != nullptr && item_->View() == this) {
+      item_->SetView(nullptr);
+    }
+  }
+  TMenuItem* Item() const { return item_; }
+
+  void PropertyChanged(TProperty) override {
+    if (item_ != nullptr && action_ != nullptr) {
+      action_->setText(ActionText(*item_));
+      action_->setVisible(item_->Visible());
+      action_->setEnabled(item_->Enabled());
+    }
+  }
+  void ControlDestroyed() override {
+    item_ = nullptr;
+    if (action_ != nullptr) {
+      action_->setVisible(false);
+    }
+  }
+
+ private:
+  TMenuItem* item_;
+  QPointer<QAction> action_;
+};
+
+using TItemViews = std::vector<std::unique_ptr<TMenuItemView>>;
+
+void AddItems(QMenu& menu, const std::vector<TMenuItem*>& items, TItemViews& views) {
+  for (TMenuItem* item : items) {
+    if (!item->Visible()) {
+      continue;
+    }
+    if (item->IsSeparator()) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action;
+    if (!item->Items().empty()) {
+      QMenu* submenu = menu.addMenu(FromAnsi(item->Caption()));
+      AddItems(*submenu, item->Items(), views);
+      action = submenu->menuAction();
+    } else {
+      action = menu.addAction(ActionText(*item));
+      auto* view = new TMenuItemView(*item, action);
+      views.emplace_back(view);
+      QObject::connect(action, &QAction::triggered, &menu, [view] {
+        if (TMenuItem* chosen = view->Item()) {
+          chosen->UserClick();
+        }
+      });
+    }
+    action->setObjectName(QString::fromStdString(item->Name()));
+    action->setEnabled(item->Enabled());
+  }
+}
+
+}  // namespace
+
+QMenu* PopupMenuAt(TPopupMenu& menu, const QPoint& screenPoint) {
+  auto* popup = new QMenu();
+  popup->setObjectName(QString::fromStdString(menu.Name()));
+  // Deleted once closed, after the click on the chosen entry has run.
+  QObject::connect(popup, &QMenu::aboutToHide, popup, &QObject::deleteLater);
+  auto views = std::make_shared<TItemViews>();
+  AddItems(*popup, menu.Items(), *views);
+  QObject::connect(popup, &QObject::destroyed, [views] { views->clear(); });
+  popup->popup(screenPoint);
+  return popup;
+}
+
+}  // namespace lumbrel::qt

@@ -1,0 +1,21 @@
+#include "ui/qt/QtShellUi.h"
+
+#include <QWidget>
+
+#include "ui/qt/ControlView.h"
+#include "ui/qt/QtMenus.h"
+
+namespace lumbrel::qt {
+
+void TQtShellUi::PopupMenu(TPopupMenu& menu, int screenX, int screenY) {
+  PopupMenuAt(menu, QPoint(screenX, screenY));
+}
+
+void TQtShellUi::PopupMenuBelow(TPopupMenu& menu, TControl& control) {
+  QWidget* widget = TWidgetView::WidgetOf(control);
+  QPoint corner = widget != nullptr ? widget->mapToGlobal(QPoint(0, widget->height()))
+                                    : QPoint(control.Left(), control.Top() + control.Height());
+  PopupMenuAt(menu, corner);
+}
+
+}  // namespace lumbrel::qt

@@ -1,0 +1,27 @@
+#include "ui/qt/StringsModel.h"
+
+#include "ui/qt/AnsiText.h"
+
+namespace lumbrel::qt {
+
+TStringsModel::TStringsModel(const TStrings& strings, QObject* parent)
+    : QAbstractListModel(parent), strings_(strings), count_(strings.Count()) {}
+
+void TStringsModel::Reset() {
+  beginResetModel();
+  count_ = strings_.Count();
+  endResetModel();
+}
+
+int TStringsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : count_;
+}
+
+QVariant TStringsModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= strings_.Count()) {
+    return {};
+  }
+  return FromAnsi(strings_.Get(index.row()));
+}
+
+}  // namespace lumbrel::qt
