@@ -22,8 +22,9 @@ QIcon Picture(const std::string& name) {
     return *found;
   }
   QIcon icon;
-  QSvgRenderer renderer(QStringLiteral(":/lumbrel/%1.svg").arg(key));
-  if (renderer.isValid()) {
+  QString file = QStringLiteral(":/lumbrel/%1.svg").arg(key);
+  if (QFile::exists(file)) {
+    QSvgRenderer renderer(file);
     for (int size : {16, 20, 24, 32, 48, 64, 128}) {
       QPixmap pixmap(size, size);
       pixmap.fill(Qt::transparent);

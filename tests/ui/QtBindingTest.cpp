@@ -1,0 +1,339 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "tests/ui/QtFixture.h"
+
+namespace lumbrel::testing {
+namespace {
+
+using Log = std::vector<std::string>;
+
+TEST_F(QtTest, FormIsAFixedToolWindowOfItsOwnSizeAtTheScreenCentre) {
+  TBindingForm& form = ShownForm();
+  QWidget* window = WidgetOf<QWidget>(form);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Binding");
+  EXPECT_EQ(window->size(), QSize(400, 300));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "a single border is not sizeable";
+  Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool) << "no taskbar button";
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  QRect screen = window->screen()->availableGeometry();
+  EXPECT_NEAR(window->geometry().center().x(), screen.center().x(), 2);
+  EXPECT_NEAR(window->geometry().center().y(), screen.center().y(), 2);
+}
+
+TEST_F(QtTest, ControlsStandAtTheirPlacesWithTheirNames) {
+  TBindingForm& form = ShownForm();
+  auto* edit = WidgetOf<QLineEdit>(*form.edit);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->geometry(), QRect(8, 24, 150, 21));
+  EXPECT_EQ(edit->objectName(), "Edit1");
+  EXPECT_EQ(edit->accessibleName(), "Name") << "named by the label above it";
+  auto* speed = WidgetOf<QToolButton>(*form.speed);
+  EXPECT_EQ(speed->accessibleName(), "Phone Number");
+  EXPECT_EQ(speed->toolTip(), "Phone Number");
+  EXPECT_FALSE(speed->icon().isNull());
+  auto* button = WidgetOf<QPushButton>(*form.button);
+  EXPECT_EQ(button->text(), "&Accept");
+  EXPECT_EQ(button->accessibleName(), "Accept");
+  auto* label = WidgetOf<QLabel>(*form.label);
+  EXPECT_EQ(label->text(), "Name");
+  EXPECT_GT(label->width(), 0) << "a label without a size takes its text's";
+  EXPECT_EQ(WidgetOf<QWidget>(form)->accessibleName(), "Binding");
+}
+
+TEST_F(QtTest, TypingFiresChangeAndKeyEventsInOrder) {
+  TBindingForm& form = ShownForm();
+  form.edit->OnChange = Logs("change");
+  form.edit->OnKeyDown = LogsKeys("down");
+  form.edit->OnKeyUp = LogsKeys("up");
+  auto* edit = WidgetOf<QLineEdit>(*form.edit);
+  edit->setFocus();
+
+  QTest::keyClicks(edit, "ab");
+
+  EXPECT_EQ(form.edit->Text(), "ab");
+  EXPECT_EQ(log, (Log{"down 65", "change", "up 65", "down 66", "change", "up 66"}));
+  EXPECT_EQ(form.ActiveControl(), form.edit);
+}
+
+TEST_F(QtTest, CodeChangesReachTheWidgetsAndFireNothing) {
+  TBindingForm& form = ShownForm();
+  form.edit->OnChange = Logs("edit change");
+  form.memo->OnChange = Logs("memo change");
+  form.list->OnClick = Logs("list click");
+  form.check->OnClick = Logs("check click");
+  form.pages->OnChange = Logs("pages change");
+  form.list->Items().AddStrings({"Ann", "Bob"});
+
+  form.edit->SetText("J\xF6rg");
+  form.memo->SetText("one\r\ntwo\r\n");
+  form.list->SetItemIndex(1);
+  form.check->SetChecked(true);
+  form.pages->SetActivePageIndex(1);
+  form.button->SetEnabled(false);
+  form.speed->SetVisible(false);
+
+  EXPECT_EQ(WidgetOf<QLineEdit>(*form.edit)->text(), QString::fromUtf8("Jörg"));
+  EXPECT_EQ(WidgetOf<QPlainTextEdit>(*form.memo)->toPlainText(), "one\ntwo\n");
+  EXPECT_EQ(WidgetOf<QListView>(*form.list)->currentIndex().row(), 1);
+  EXPECT_TRUE(WidgetOf<QCheckBox>(*form.check)->isChecked());
+  EXPECT_EQ(WidgetOf<QTabWidget>(*form.pages)->currentIndex(), 1);
+  EXPECT_FALSE(WidgetOf<QPushButton>(*form.button)->isEnabled());
+  EXPECT_FALSE(WidgetOf<QToolButton>(*form.speed)->isVisible());
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(QtTest, CharacterOutsideTheCodePageCannotBeTyped) {
+  TBindingForm& form = ShownForm();
+  form.edit->OnChange = Logs("edit change");
+  form.memo->OnChange = Logs("memo change");
+  form.edit->SetText("ab");
+  auto* edit = WidgetOf<QLineEdit>(*form.edit);
+  edit->setFocus();
+  edit->end(false);
+  Type(edit, QString::fromUtf8("\xC4\x81"));  // a with macron: not in 1252
+  EXPECT_EQ(edit->text(), "ab");
+
+  auto* memo = WidgetOf<QPlainTextEdit>(*form.memo);
+  memo->setFocus();
+  Type(memo, QString::fromUtf8("x\xC4\x81"));
+  EXPECT_EQ(memo->toPlainText(), "x");
+
+  EXPECT_EQ(form.edit->Text(), "ab");
+  EXPECT_EQ(form.memo->Text(), "x");
+  EXPECT_EQ(log, Log{"memo change"});
+}
+
+TEST_F(QtTest, CodePageLettersAreTypedAndStoredAsTheirByte) {
+  TBindingForm& form = ShownForm();
+  auto* edit = WidgetOf<QLineEdit>(*form.edit);
+  edit->setFocus();
+  Type(edit, QString::fromUtf8("\xC3\xB6\xE2\x82\xAC"));  // o umlaut, euro sign
+  EXPECT_EQ(form.edit->Text(), "\xF6\x80");
+}
+
+TEST_F(QtTest, EditStopsAtItsLimit) {
+  TBindingForm& form = ShownForm();
+  form.edit->SetMaxLength(3);
+  auto* edit = WidgetOf<QLineEdit>(*form.edit);
+  edit->setFocus();
+  QTest::keyClicks(edit, "abcd");
+  EXPECT_EQ(edit->text(), "abc");
+  EXPECT_EQ(form.edit->Text(), "abc");
+}
+
+TEST_F(QtTest, MemoKeepsCrLfInTheModel) {
+  TBindingForm& form = ShownForm();
+  auto* memo = WidgetOf<QPlainTextEdit>(*form.memo);
+  memo->setFocus();
+  QTest::keyClicks(memo, "a");
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClicks(memo, "b");
+  EXPECT_EQ(form.memo->Text(), "a\r\nb");
+  EXPECT_EQ(form.memo->Lines().Count(), 2);
+}
+
+TEST_F(QtTest, FormPreviewsKeysAndMayTakeThem) {
+  TBindingForm& form = ShownForm();
+  form.SetKeyPreview(true);
+  form.OnKeyUp = [this](TObject*, std::uint16_t& key, TShiftState shift) {
+    log.push_back("form " + std::to_string(key) + (shift & ssCtrl ? " ctrl" : ""));
+  };
+  form.OnKeyDown = [](TObject*, std::uint16_t& key, TShiftState) {
+    if (key == 'X') {
+      key = 0;  // taken: the edit never sees it
+    }
+  };
+  form.edit->OnKeyUp = LogsKeys("edit");
+  auto* edit = WidgetOf<QLineEdit>(*form.edit);
+  edit->setFocus();
+
+  QTest::keyClick(edit, Qt::Key_F5, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_X);
+
+  // The Control key itself goes down and up around F5, as on the desktop.
+  EXPECT_EQ(log, (Log{"form 116 ctrl", "edit 116", "form 17", "edit 17", "form 88", "edit 88"}));
+  EXPECT_EQ(edit->text(), "");
+}
+
+TEST_F(QtTest, ListBoxShowsOneHundredThousandNames) {
+  TBindingForm& form = ShownForm();
+  TStrings& items = form.list->Items();
+  items.BeginUpdate();
+  for (int i = 0; i < 100000; ++i) {
+    items.Add("Name " + std::to_string(100000 + i));
+  }
+  items.EndUpdate();
+  form.list->SetItemIndex(99999);
+
+  auto* view = WidgetOf<QListView>(*form.list);
+  ASSERT_EQ(view->model()->rowCount(), 100000);
+  EXPECT_TRUE(view->uniformItemSizes());
+  EXPECT_EQ(view->model()->index(99999, 0).data().toString(), "Name 199999");
+  EXPECT_EQ(view->currentIndex().row(), 99999);
+  QCoreApplication::processEvents();
+
+  items.Clear();
+  EXPECT_EQ(view->model()->rowCount(), 0);
+  EXPECT_EQ(form.list->ItemIndex(), -1);
+}
+
+TEST_F(QtTest, ListSelectionIsAClickAndEveryReleaseIsAMouseUp) {
+  TBindingForm& form = ShownForm();
+  form.list->Items().AddStrings({"Ann", "Bob", "Cid"});
+  form.list->OnClick = [&](TObject*) {
+    log.push_back("click " + std::to_string(form.list->ItemIndex()));
+  };
+  form.list->OnMouseUp = [&](TObject*, TMouseButton button, TShiftState, int x, int y) {
+    log.push_back(button == TMouseButton::mbLeft ? "left up" : "right up");
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+  };
+  auto* view = WidgetOf<QListView>(*form.list);
+  QPoint bob = view->visualRect(view->model()->index(1, 0)).center();
+
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, bob);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, bob);  // the same entry again
+  QTest::mouseClick(view->viewport(), Qt::RightButton, {}, bob);
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Down);
+
+  EXPECT_EQ(log, (Log{"click 1", "left up", "left up", "right up", "click 2"}));
+}
+
+TEST_F(QtTest, CheckBoxToggleAndTabChoiceAreThePersonsDoing) {
+  TBindingForm& form = ShownForm();
+  form.check->OnClick = Logs("check click");
+  form.pages->OnChange = Logs("pages change");
+
+  auto* check = WidgetOf<QCheckBox>(*form.check);
+  QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
+  auto* tabs = WidgetOf<QTabWidget>(*form.pages);
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+
+  EXPECT_TRUE(form.check->Checked());
+  EXPECT_EQ(form.pages->ActivePageIndex(), 1);
+  EXPECT_EQ(log, (Log{"check click", "pages change"}));
+}
+
+TEST_F(QtTest, ButtonClickAndMouseUpAreSeparateEvents) {
+  TBindingForm& form = ShownForm();
+  form.button->OnClick = Logs("click");
+  form.button->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
+    log.push_back("down");
+  };
+  form.button->OnMouseUp = [this](TObject*, TMouseButton, TShiftState shift, int x, int y) {
+    log.push_back("up " + std::to_string(x) + "," + std::to_string(y) +
+                  (shift & ssShift ? " shift" : ""));
+  };
+  QTest::mouseClick(WidgetOf<QPushButton>(*form.button), Qt::LeftButton, Qt::ShiftModifier,
+                    QPoint(10, 7));
+  EXPECT_EQ(log, (Log{"down", "up 10,7 shift", "click"}));
+}
+
+TEST_F(QtTest, ExplorerButtonMenuOpensBelowItOnPress) {
+  TBindingForm& form = ShownForm();
+  form.explorer->SetDropDownMenu(form.menu);
+  form.explorer->OnClick = Logs("explorer click");
+  form.menu->Items()[0]->OnClick = Logs("about");
+  auto* button = WidgetOf<QToolButton>(*form.explorer);
+  EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+  EXPECT_TRUE(button->font().bold());
+
+  QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
+
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), "PopupMenu1");
+  EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
+  EXPECT_FALSE(button->isDown());
+  auto* about = menu->findChild<QAction*>("About1");
+  ASSERT_NE(about, nullptr);
+  about->trigger();
+  menu->hide();
+  EXPECT_EQ(log, Log{"about"});
+}
+
+TEST_F(QtTest, ExplorerButtonWithoutMenuActsOnRelease) {
+  TBindingForm& form = ShownForm();
+  form.explorer->OnClick = Logs("explorer click");
+  auto* button = WidgetOf<QToolButton>(*form.explorer);
+  QTest::mousePress(button, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_TRUE(log.empty());
+  QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(log, Log{"explorer click"});
+}
+
+TEST_F(QtTest, CloseBoxAsksTheFormWhichHidesItself) {
+  TBindingForm& form = ShownForm();
+  form.OnClose = [this](TObject*, TCloseAction&) { log.push_back("close"); };
+  QWidget* window = WidgetOf<QWidget>(form);
+  window->close();
+  EXPECT_EQ(log, Log{"close"});
+  EXPECT_FALSE(form.Visible());
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(QtTest, ActivationAndPaintingReachTheForm) {
+  auto* form = Application().CreateForm<TBindingForm>();
+  form->OnActivate = Logs("activate");
+  form->OnPaint = Logs("paint");
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf<QWidget>(*form)));
+  EXPECT_TRUE(RunUntil([&] { return log.size() >= 2; }));
+  EXPECT_NE(std::find(log.begin(), log.end(), "activate"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "paint"), log.end());
+}
+
+TEST_F(QtTest, ModalFormBlocksUntilItsButtonGivesAResult) {
+  auto* form = Application().CreateForm<TBindingForm>();
+  form->button->SetModalResult(mrOk);
+  WhenModal([&](QWidget& modal) {
+    log.push_back(modal.windowTitle().toStdString());
+    WidgetOf<QPushButton>(*form->button)->click();
+  });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  EXPECT_EQ(log, Log{"Binding"});
+  EXPECT_FALSE(WidgetOf<QWidget>(*form)->isVisible());
+}
+
+TEST_F(QtTest, FreedFormTakesItsWindowAlong) {
+  auto* form = Application().CreateForm<TBindingForm>();
+  form->OnClose = [](TObject*, TCloseAction& action) { action = TCloseAction::caFree; };
+  form->Show();
+  QPointer<QWidget> window = WidgetOf<QWidget>(*form);
+  form->Close();
+  EXPECT_TRUE(RunUntil([&] { return window == nullptr; }));
+  EXPECT_EQ(Application().ComponentCount(), 1) << "only the main form is left";
+}
+
+TEST_F(QtTest, ErrorInAHandlerIsShownCaptionedWithTheTitle) {
+  TBindingForm& form = ShownForm();
+  form.button->OnClick = [](TObject*) { throw Exception("Disk full"); };
+  QString caption, text;
+  WhenModal([&](QWidget& box) {
+    caption = box.windowTitle();
+    text = box.findChild<QLabel*>("qt_msgbox_label")->text();
+    box.close();
+  });
+  WidgetOf<QPushButton>(*form.button)->click();
+  EXPECT_EQ(caption, "Lumbrel");
+  EXPECT_EQ(text, "Disk full");
+  form.edit->OnChange = Logs("still running");
+  QTest::keyClicks(WidgetOf<QLineEdit>(*form.edit), "x");
+  EXPECT_EQ(log, Log{"still running"});
+}
+
+}  // namespace
+}  // namespace lumbrel::testing
