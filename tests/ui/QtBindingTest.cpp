@@ -167,6 +167,33 @@ TEST_F(QtTest, FormPreviewsKeysAndMayTakeThem) {
   EXPECT_EQ(edit->text(), "");
 }
 
+TEST_F(QtTest, TabKeyFollowsTheTabOrder) {
+  auto* form = new TBindingForm(&Application());
+  form->memo->SetTabOrder(0);
+  form->edit->SetTabOrder(1);
+  form->list->SetTabStop(false);
+  Application().Adopt(form);
+  form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf<QWidget>(*form)));
+  auto* memo = WidgetOf<QPlainTextEdit>(*form->memo);
+  memo->setFocus();
+
+  QTest::keyClick(memo, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), WidgetOf<QLineEdit>(*form->edit));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), WidgetOf<QCheckBox>(*form->check));
+  EXPECT_EQ(form->ActiveControl(), form->check);
+  EXPECT_EQ(WidgetOf<QListView>(*form->list)->focusPolicy(), Qt::ClickFocus);
+  EXPECT_EQ(WidgetOf<QToolButton>(*form->speed)->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(QtTest, DoubleClickReachesTheControl) {
+  TBindingForm& form = ShownForm();
+  form.edit->OnDblClick = Logs("double click");
+  QTest::mouseDClick(WidgetOf<QLineEdit>(*form.edit), Qt::LeftButton);
+  EXPECT_EQ(log, Log{"double click"});
+}
+
 TEST_F(QtTest, ListBoxShowsOneHundredThousandNames) {
   TBindingForm& form = ShownForm();
   TStrings& items = form.list->Items();

@@ -160,6 +160,19 @@ TEST_F(QtTest, PostedDelayedAndWatchedWorkRunsInTheQtLoop) {
   ::close(fds[1]);
 }
 
+TEST_F(QtTest, ErrorInQueuedWorkIsReportedAndTheLoopGoesOn) {
+  QString shown;
+  WhenModal([&](QWidget& widget) {
+    shown = static_cast<QMessageBox&>(widget).text();
+    widget.close();
+  });
+  bool ranAfter = false;
+  MessageLoop().Post([] { throw Exception("The line is gone"); });
+  MessageLoop().Post([&] { ranAfter = true; });
+  EXPECT_TRUE(RunUntil([&] { return ranAfter; }));
+  EXPECT_EQ(shown, "The line is gone");
+}
+
 TEST_F(QtTest, TerminationSignalClosesTheMainFormAndEndsTheLoop) {
   Application().MainForm()->OnClose = [this](TObject*, TCloseAction&) {
     log.push_back("main form closes");

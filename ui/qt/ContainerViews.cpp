@@ -159,4 +159,9 @@ TPlainView::TPlainView(TControl& control, QWidget* parent)
   SetClicksOnRelease(true);
 }
 
+bool TPlainView::TakesFocus() const {
+  auto* control = dynamic_cast<TWinControl*>(Control());
+  return control != nullptr && control->TabStop();
+}
+
 }  // namespace lumbrel::qt

@@ -93,13 +93,14 @@ class TTabSheetView : public TWidgetView {
   QTabWidget* tabs_;
 };
 
-// Any other control: a plain widget that holds its children.
+// Any other control: a plain widget that holds its children; it takes the focus only when
+// the control is a tab stop.
 class TPlainView : public TWidgetView {
  public:
   TPlainView(TControl& control, QWidget* parent);
 
  protected:
-  bool TakesFocus() const override { return true; }
+  bool TakesFocus() const override;
 };
 
 }  // namespace lumbrel::qt

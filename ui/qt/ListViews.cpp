@@ -73,6 +73,8 @@ void TComboBoxView::ApplyStyle() {
   box_->setInsertPolicy(QComboBox::NoInsert);
   box_->setCompleter(nullptr);
   QLineEdit* line = box_->lineEdit();
+  line->setFont(box_->font());  // the new field takes the default font, not the box's
+  line->setPalette(box_->palette());
   line->setValidator(new TAnsiValidator(line));
   WatchInput(line);
   QObject::connect(line, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -107,6 +109,13 @@ void TComboBoxView::Update(TProperty property) {
     case TProperty::kItemIndex:
     case TProperty::kText:
       ShowSelection();
+      break;
+    case TProperty::kFont:
+    case TProperty::kColor:
+      if (QLineEdit* line = box_->lineEdit()) {
+        line->setFont(box_->font());
+        line->setPalette(box_->palette());
+      }
       break;
     default:
       break;

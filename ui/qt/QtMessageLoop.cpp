@@ -3,7 +3,16 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include "ui/Forms.h"
+
 namespace lumbrel::qt {
+namespace {
+
+TMessageLoop::Work Guarded(TMessageLoop::Work work) {
+  return [work = std::move(work)] { Application().Guard(work); };
+}
+
+}  // namespace
 
 TQtMessageLoop::TQtMessageLoop() = default;
 
@@ -14,18 +23,18 @@ TQtMessageLoop::~TQtMessageLoop() {
 }
 
 void TQtMessageLoop::Post(Work work) {
-  QMetaObject::invokeMethod(&context_, std::move(work), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(&context_, Guarded(std::move(work)), Qt::QueuedConnection);
 }
 
 void TQtMessageLoop::PostDelayed(int milliseconds, Work work) {
-  QTimer::singleShot(std::max(milliseconds, 0), &context_, std::move(work));
+  QTimer::singleShot(std::max(milliseconds, 0), &context_, Guarded(std::move(work)));
 }
 
 int TQtMessageLoop::WatchReadable(int fd, Work onReadable) {
   int id = nextWatchId_++;
   auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
   QObject::connect(notifier, &QSocketNotifier::activated, &context_,
-                   [onReadable = std::move(onReadable)] { onReadable(); });
+                   Guarded(std::move(onReadable)));
   watches_.emplace(id, notifier);
   return id;
 }

@@ -10,8 +10,9 @@
 namespace lumbrel::qt {
 
 // The program's work queue inside the Qt event loop: posted work as queued calls (in the order
-// posted), delays as single-shot timers, watched descriptors as socket notifiers. Work still
-// pending when the loop object goes is dropped.
+// posted), delays as single-shot timers, watched descriptors as socket notifiers. An error that
+// escapes the work is reported as the application reports errors of handlers (Qt's loop must
+// not see it). Work still pending when the loop object goes is dropped.
 class TQtMessageLoop : public TMessageLoop {
  public:
   TQtMessageLoop();
