@@ -49,11 +49,20 @@ class TForm : public TWinControl {
   int ClientHeight() const { return Height(); }
   void SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
-  void SetBorderStyle(TFormBorderStyle style) { borderStyle_ = style; }
+  void SetBorderStyle(TFormBorderStyle style) {
+    borderStyle_ = style;
+    Changed(TProperty::kOther);
+  }
   TBorderIcons BorderIcons() const { return borderIcons_; }
-  void SetBorderIcons(TBorderIcons icons) { borderIcons_ = icons; }
+  void SetBorderIcons(TBorderIcons icons) {
+    borderIcons_ = icons;
+    Changed(TProperty::kOther);
+  }
   TPosition Position() const { return position_; }
-  void SetPosition(TPosition position) { position_ = position; }
+  void SetPosition(TPosition position) {
+    position_ = position;
+    Changed(TProperty::kOther);
+  }
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool preview) { keyPreview_ = preview; }
 

@@ -197,7 +197,10 @@ class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* owner);
   bool Default() const { return default_; }
-  void SetDefault(bool isDefault) { default_ = isDefault; }
+  void SetDefault(bool isDefault) {
+    default_ = isDefault;
+    Changed(TProperty::kOther);
+  }
   bool Cancel() const { return cancel_; }
   void SetCancel(bool isCancel) { cancel_ = isCancel; }
   int ModalResult() const { return modalResult_; }
@@ -282,7 +285,10 @@ class TRadioGroup : public TWinControl {
   int ItemIndex() const { return itemIndex_ < items_->Count() ? itemIndex_ : -1; }
   void SetItemIndex(int index);
   int Columns() const { return columns_; }
-  void SetColumns(int columns) { columns_ = columns; }
+  void SetColumns(int columns) {
+    columns_ = columns;
+    Changed(TProperty::kOther);
+  }
   // A person chose item index: ItemIndex, then OnClick.
   void UserSelect(int index);
 
@@ -298,7 +304,10 @@ class TPanel : public TWinControl {
  public:
   explicit TPanel(TComponent* owner) : TWinControl(owner) {}
   TBevelCut BevelOuter() const { return bevelOuter_; }
-  void SetBevelOuter(TBevelCut cut) { bevelOuter_ = cut; }
+  void SetBevelOuter(TBevelCut cut) {
+    bevelOuter_ = cut;
+    Changed(TProperty::kOther);
+  }
 
  private:
   TBevelCut bevelOuter_ = TBevelCut::bvRaised;
@@ -308,7 +317,10 @@ class TBevel : public TControl {
  public:
   explicit TBevel(TComponent* owner) : TControl(owner) {}
   TBevelCut Style() const { return style_; }
-  void SetStyle(TBevelCut style) { style_ = style; }
+  void SetStyle(TBevelCut style) {
+    style_ = style;
+    Changed(TProperty::kOther);
+  }
 
  private:
   TBevelCut style_ = TBevelCut::bvLowered;

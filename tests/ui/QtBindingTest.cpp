@@ -269,6 +269,19 @@ TEST_F(QtTest, ButtonClickAndMouseUpAreSeparateEvents) {
   EXPECT_EQ(log, (Log{"down", "up 10,7 shift", "click"}));
 }
 
+TEST_F(QtTest, ReturnAndEscapeAnswerTheDefaultAndCancelButtons) {
+  TBindingForm& form = ShownForm();
+  form.button->SetDefault(true);
+  form.cancel->SetCancel(true);
+  form.button->OnClick = Logs("default");
+  form.cancel->OnClick = Logs("cancel");
+  auto* edit = WidgetOf<QLineEdit>(*form.edit);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(log, (Log{"default", "cancel"}));
+}
+
 TEST_F(QtTest, ExplorerButtonMenuOpensBelowItOnPress) {
   TBindingForm& form = ShownForm();
   form.explorer->SetDropDownMenu(form.menu);

@@ -37,6 +37,8 @@ class TBindingForm : public TForm {
     check->SetCaption("Start minimised");
     button = Place<TButton>("Button1", 8, 150, 75, 25);
     button->SetCaption("&Accept");
+    cancel = Place<TButton>("Cancel", 200, 150, 75, 25);
+    cancel->SetCaption("Cancel");
     speed = Place<TSpeedButton>("SpeedButton1", 90, 150, 25, 25);
     speed->SetHint("Phone Number");
     speed->SetGlyph("phone");
@@ -75,6 +77,7 @@ class TBindingForm : public TForm {
   TListBox* list;
   TCheckBox* check;
   TButton* button;
+  TButton* cancel;
   TSpeedButton* speed;
   TExplorerButton* explorer;
   TPageControl* pages;

@@ -211,6 +211,7 @@ void TRadioGroupView::Update(TProperty property) {
       break;
     case TProperty::kBounds:
     case TProperty::kFont:
+    case TProperty::kOther:
       LayOut();
       break;
     default:
