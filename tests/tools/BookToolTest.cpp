@@ -1,0 +1,382 @@
+// lumbrel-book run as a process on books in a fresh folder, as a person or a script runs it.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/platform/TestFiles.h"
+#include "tests/store/StoreFixture.h"
+
+namespace lumbrel::testing {
+namespace {
+
+struct ToolRun {
+  int status = -1;  // the exit status; -1 when the tool did not exit (it crashed)
+  std::string out;
+  std::string err;
+};
+
+// A record block with only Name filled: the name, its zero byte and 21 more zero bytes.
+std::string NameBlock(const std::string& name) {
+  return name + std::string(22, '\0');
+}
+
+std::int64_t StampOf(const std::string& path) {
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+bool Exists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+int LineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class BookToolTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // Neither working files nor private copies stay behind in the temporary folder.
+    EXPECT_EQ(folder_.WorkFiles(), std::vector<std::string>{});
+  }
+
+  // Runs lumbrel-book with words, its temporary folder in the test's folder, in an English
+  // locale with the given code page.
+  ToolRun Tool(const std::vector<std::string>& words, const std::string& codePage = "1252") {
+    const std::string outName = folder_ / "stdout";
+    const std::string errName = folder_ / "stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    std::vector<std::string> environment = {"TMPDIR=" + folder_.WorkFolder(), "LC_ALL=en_US.UTF-8",
+                                            "LUMBREL_CODEPAGE=" + codePage};
+    std::vector<std::string> arguments = {LUMBREL_BOOK_PATH};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    auto pointers = [](std::vector<std::string>& strings) {
+      std::vector<char*> result;
+      for (std::string& s : strings) {
+        result.push_back(s.data());
+      }
+      result.push_back(nullptr);
+      return result;
+    };
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
+    pid_t pid = -1;
+    ToolRun run;
+    if (posix_spawn(&pid, LUMBREL_BOOK_PATH, &actions, nullptr, argv.data(), envp.data()) == 0) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadBytes(outName);
+    run.err = ReadBytes(errName);
+    return run;
+  }
+
+  // Runs a command that must work, and gives its output.
+  std::string Done(const std::vector<std::string>& words, const std::string& codePage = "1252") {
+    ToolRun run = Tool(words, codePage);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return run.out;
+  }
+
+  ScopedTempFolder folder_;
+  const std::string book_ = folder_ / "book.RIR";
+};
+
+TEST_F(BookToolTest, AddedPeopleAreListedInKeyOrderAndFilteredLikeTheWindowsList) {
+  for (const char* name : {"Sonia", "jackson", "Bob", "ann"}) {
+    Done({"add", book_, name});
+  }
+  EXPECT_EQ(Done({"list", book_}), "ann\nBob\njackson\nSonia\n");
+  EXPECT_EQ(Done({"list", book_, "--filter", "<son"}), "jackson\n");
+  EXPECT_EQ(Done({"list", book_, "--filter", "<o>"}), "Bob\njackson\nSonia\n");
+}
+
+TEST_F(BookToolTest, AddingThePersonOfTheWorkedExampleWritesAPackedBookWithItsBlock) {
+  Done({"add", book_, "Ann", "--HomePhone", "123", "--Notes", "hi"});
+  const std::string block = Bytes({0x41, 0x6E, 0x6E, 0x00,                    // Ann
+                                   0x00, 0x00, 0x00, 0x00, 0x00,              // fields 2 to 6
+                                   0x31, 0x32, 0x33, 0x00,                    // 123
+                                   0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // fields 8 to 20
+                                   0x00, 0x00, 0x00, 0x00, 0x00, 0x00,        //
+                                   0x68, 0x69, 0x00,                          // hi
+                                   0x00});                                    // final byte
+  EXPECT_EQ(ReadBytes(book_), BookBytes(block, {{"Ann", 0, 30}}));
+}
+
+TEST_F(BookToolTest, ShowPrintsTheRecordForPeopleAndAsJson) {
+  Done({"add", book_, "Zoë", "--Title", "Dr", "--HomePhone", "123", "--Notes",
+        "say \"hi\" \\ \tthen\nbye é"});
+  EXPECT_EQ(Done({"show", book_, "ZOË"}),
+            "Name:             Zoë\n"
+            "HomePhone:        123\n"
+            "Title:            Dr\n"
+            "Notes:            say \"hi\" \\ \tthen\n"
+            "                  bye é\n");
+  EXPECT_EQ(Done({"show", book_, "zoë", "--json"}),
+            "{\n"
+            "  \"Name\": \"Zoë\",\n"
+            "  \"HomeAddress1\": \"\",\n"
+            "  \"HomeAddress2\": \"\",\n"
+            "  \"HomeAddress3\": \"\",\n"
+            "  \"HomeAddress4\": \"\",\n"
+            "  \"HomeAddress5\": \"\",\n"
+            "  \"HomePhone\": \"123\",\n"
+            "  \"HomeFax\": \"\",\n"
+            "  \"Title\": \"Dr\",\n"
+            "  \"HomeEMail\": \"\",\n"
+            "  \"HomeWeb\": \"\",\n"
+            "  \"BusinessAddress1\": \"\",\n"
+            "  \"BusinessAddress2\": \"\",\n"
+            "  \"BusinessAddress3\": \"\",\n"
+            "  \"BusinessAddress4\": \"\",\n"
+            "  \"BusinessAddress5\": \"\",\n"
+            "  \"BusinessPhone\": \"\",\n"
+            "  \"BusinessFax\": \"\",\n"
+            "  \"BusinessEMail\": \"\",\n"
+            "  \"BusinessWeb\": \"\",\n"
+            "  \"Notes\": \"say \\\"hi\\\" \\\\ \\tthen\\r\\nbye é\"\n"
+            "}\n");
+}
+
+TEST_F(BookToolTest, TextIsStoredInTheCodePageAsTypedUpToTheLimits) {
+  const std::string notes = std::string(996, 'x') + "\nyy";  // 1000 with the CR LF
+  Done({"add", book_, " Zoë ", "--Title", "Prof.", "--Notes", notes});
+  const std::string stored = ReadBytes(book_);
+  EXPECT_NE(stored.find(std::string(" Zo\xEB ") + '\0'), std::string::npos);
+  EXPECT_NE(stored.find(std::string(996, 'x') + "\r\nyy"), std::string::npos);
+  EXPECT_EQ(Done({"list", book_}), " Zoë \n");
+  EXPECT_NE(Done({"show", book_, " zoë "}).find("Title:            Prof.\n"), std::string::npos);
+
+  const std::string polish = folder_ / "polish.RIR";
+  Done({"add", polish, "Łukasz"}, "1250");
+  EXPECT_NE(ReadBytes(polish).find("\xA3ukasz"), std::string::npos);
+  EXPECT_EQ(Done({"list", polish}, "1250"), "Łukasz\n");
+}
+
+TEST_F(BookToolTest, SetChangesOnlyTheGivenFieldsAndKeepsTheName) {
+  Done({"add", book_, "Ann", "--HomePhone", "123", "--Title", "Dr", "--HomeFax", "9"});
+  Done({"set", book_, "ANN", "--HomePhone", "456", "--HomeFax", ""});
+  EXPECT_EQ(Done({"show", book_, "ann"}),
+            "Name:             Ann\n"
+            "HomePhone:        456\n"
+            "Title:            Dr\n");
+  EXPECT_EQ(Done({"list", book_}), "Ann\n");
+}
+
+TEST_F(BookToolTest, DeleteRemovesOnlyThatPersonAndLeavesAPackedBook) {
+  Done({"add", book_, "Ann"});
+  Done({"add", book_, "Bob"});
+  Done({"delete", book_, "BOB"});
+  EXPECT_EQ(Done({"list", book_}), "Ann\n");
+  EXPECT_EQ(ReadBytes(book_), BookBytes(NameBlock("Ann"), {{"Ann", 0, 25}}));
+}
+
+TEST_F(BookToolTest, CheckCountsItemsAndDeadBytesAndPackDropsTheDeadBytes) {
+  // Two live blocks after four dead bytes, the index ending with the end marker.
+  std::string book =
+      BookBytes("dead" + NameBlock("Bob") + NameBlock("Ann"), {{"Bob", 4, 25}, {"Ann", 29, 25}}) +
+      '\0';
+  PutInt32(&book[8 + 54 + 4], 37);  // the index section's length, with the end marker
+  WriteBytes(book_, book);
+  EXPECT_EQ(Done({"check", book_}), "items: 2\ndata bytes: 54\ndead bytes: 4\n");
+  Done({"pack", book_});
+  EXPECT_EQ(Done({"check", book_}), "items: 2\ndata bytes: 50\ndead bytes: 0\n");
+  EXPECT_EQ(Done({"list", book_}), "Ann\nBob\n");
+}
+
+TEST_F(BookToolTest, RefusedChangesLeaveTheBookAsItWasWithTheReasonOnOneLine) {
+  Done({"add", book_, "Ann"});
+  const std::string before = ReadBytes(book_);
+  struct Case {
+    std::vector<std::string> words;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"add", book_, "ANN"}, "Duplicate keys are not allowed"},
+      {{"add", book_, ""}, "No address to add"},
+      {{"add", book_, std::string(41, 'n')}, "Name is longer than 40 characters"},
+      {{"add", book_, "Ed", "--Title", "Prof.x"}, "Title is longer than 5 characters"},
+      {{"add", book_, "Ed", "--Notes", std::string(997, 'x') + "\nyy"},
+       "Notes is longer than 1000 characters"},
+      {{"add", book_, "Ed", "--HomePhone", "1\n2"}, "HomePhone must be a single line"},
+      {{"add", book_, "Łukasz"}, "Name holds a character that code page 1252 cannot store"},
+      {{"set", book_, "Ann", "--HomeFax", "☎"}, "HomeFax holds a character"},
+      {{"set", book_, "Nobody", "--HomeFax", "1"}, "No entry for \"Nobody\""},
+      {{"delete", book_, "Nobody"}, "No entry for \"Nobody\""},
+      {{"show", book_, "Nobody"}, "No entry for \"Nobody\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[2]);
+    ToolRun run = Tool(c.words);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    EXPECT_EQ(ReadBytes(book_), before);
+  }
+}
+
+TEST_F(BookToolTest, ReadingABookLeavesItsFileUntouched) {
+  Done({"add", book_, "Ann"});
+  const std::string bytes = ReadBytes(book_);
+  const std::int64_t stamp = StampOf(book_);
+  Done({"list", book_});
+  Done({"show", book_, "Ann"});
+  Done({"show", book_, "Ann", "--json"});
+  Done({"check", book_});
+  EXPECT_EQ(ReadBytes(book_), bytes);
+  EXPECT_EQ(StampOf(book_), stamp);
+}
+
+TEST_F(BookToolTest, AMissingBookIsReportedAndOnlyAddCreatesOne) {
+  const std::string missing = folder_ / "missing";
+  const std::vector<std::vector<std::string>> commands = {
+      {"list", missing},          {"show", missing, "Ann"},
+      {"check", missing},         {"set", missing, "Ann", "--HomePhone", "1"},
+      {"delete", missing, "Ann"}, {"pack", missing},
+  };
+  for (const auto& words : commands) {
+    SCOPED_TRACE(words[0]);
+    ToolRun run = Tool(words);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lumbrel-book: Could not find the file " + missing + ".RIR\n");
+    EXPECT_FALSE(Exists(missing + ".RIR"));
+    EXPECT_FALSE(Exists(missing));
+  }
+  Done({"add", missing, "Ann"});
+  EXPECT_TRUE(Exists(missing + ".RIR"));
+  EXPECT_EQ(Done({"list", missing + ".RIR"}), "Ann\n");
+}
+
+TEST_F(BookToolTest, DamagedBooksAreReportedByCheckAndNeverCrashTheOtherCommands) {
+  const std::string data = NameBlock("Ann") + NameBlock("Bob");
+  std::string shortData = BookBytes(data, {{"Bob", 25, 25}, {"Ann", 0, 25}});
+  PutInt32(&shortData[4], 500);  // the data length runs past the end of the file
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string problem;  // the first line check prints
+    ToolRun list;         // what list gives
+  };
+  const Case cases[] = {
+      {"bad magic",
+       "RIX" + BookBytes(data, {{"Bob", 25, 25}, {"Ann", 0, 25}}).substr(3),
+       "the file does not begin with the data magic 52 49 52 00 (\"RIR\")\n",
+       {1, "", "lumbrel-book: The file " + book_ + " is not a valid RIR file\n"}},
+      {"data length past the end",
+       shortData,
+       "the data length 500 does not fit into the file of 102 bytes\n",
+       {1, "", "lumbrel-book: The file " + book_ + " is not a valid RIR file\n"}},
+      {"block outside the data",
+       BookBytes(data, {{"Bob", 25, 40}, {"Ann", 0, 25}}),
+       "the record of \"Bob\" (offset 25, size 40) lies outside the data section of 50 bytes\n",
+       {0, "Ann\nBob\n", ""}},
+      {"keys out of order",
+       BookBytes(data, {{"Ann", 0, 25}, {"Bob", 25, 25}}),
+       "the keys are out of order: \"Ann\" stands before \"Bob\"\n",
+       {0, "Ann\nBob\n", ""}},
+      {"the same key twice",
+       BookBytes(data, {{"bob", 25, 25}, {"Bob", 0, 25}}),
+       "the keys \"bob\" and \"Bob\" are the same key\n",
+       {0, "Bob\nbob\n", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(book_, c.bytes);
+    ToolRun check = Tool({"check", book_});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out.substr(0, check.out.find('\n') + 1), c.problem);
+    EXPECT_EQ(ReadBytes(book_), c.bytes);
+    ToolRun list = Tool({"list", book_});
+    EXPECT_EQ(list.status, c.list.status);
+    EXPECT_EQ(list.out, c.list.out);
+    EXPECT_EQ(list.err, c.list.err);
+    const std::vector<std::vector<std::string>> others = {
+        {"show", book_, "Ann"},   {"show", book_, "Bob", "--json"},
+        {"add", book_, "Cy"},     {"set", book_, "Bob", "--HomePhone", "1"},
+        {"delete", book_, "Bob"}, {"pack", book_},
+    };
+    for (const auto& words : others) {
+      SCOPED_TRACE(words[0]);
+      WriteBytes(book_, c.bytes);
+      ToolRun run = Tool(words);
+      EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status;
+      EXPECT_LE(LineCount(run.err), 1) << run.err;
+    }
+  }
+}
+
+TEST_F(BookToolTest, AnEntryOutsideTheDataIsReportedWhenItsRecordIsShown) {
+  WriteBytes(book_,
+             BookBytes(NameBlock("Ann") + NameBlock("Bob"), {{"Bob", 25, 40}, {"Ann", 0, 25}}));
+  EXPECT_EQ(Done({"show", book_, "Ann"}), "Name:             Ann\n");
+  ToolRun run = Tool({"show", book_, "Bob"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "lumbrel-book: The file " + book_ + " is not a valid RIR file\n");
+}
+
+TEST_F(BookToolTest, WrongCommandLinesExitWithTwoAndTouchNothing) {
+  Done({"add", book_, "Ann"});
+  const std::string before = ReadBytes(book_);
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frob", book_},
+      {"add"},
+      {"add", book_},
+      {"add", book_, "Cy", "--Nope", "1"},
+      {"add", book_, "Cy", "--HomePhone"},
+      {"add", book_, "Cy", "--Name", "Cy"},
+      {"add", book_, "Cy", "--HomePhone", "1", "--HomePhone", "2"},
+      {"set", book_, "Ann"},
+      {"list", book_, "extra"},
+      {"list", ""},
+      {"show", book_, "Ann", "--json", "--json"},
+      {"delete", book_, "Ann", "--filter", "A"},
+  };
+  for (const auto& words : cases) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    ToolRun run = Tool(words);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(LineCount(run.err), 1);
+    EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(book_), before);
+  }
+}
+
+TEST_F(BookToolTest, HelpIsThereForTheToolAndEveryCommand) {
+  EXPECT_EQ(Done({"--help"}).rfind("usage: lumbrel-book COMMAND", 0), 0u);
+  for (const char* command : {"list", "show", "add", "set", "delete", "pack", "check"}) {
+    SCOPED_TRACE(command);
+    const std::string help = Done({command, "--help"});
+    EXPECT_EQ(help.rfind(std::string("usage: lumbrel-book ") + command + " BOOK", 0), 0u);
+  }
+  EXPECT_NE(Done({"add", "--help"}).find("--HomePhone TEXT"), std::string::npos);
+}
+
+TEST_F(BookToolTest, ANameThatLooksLikeAnOptionIsTakenAfterDoubleDash) {
+  Done({"add", book_, "--", "--Ann"});
+  EXPECT_EQ(Done({"list", book_}), "--Ann\n");
+  Done({"delete", book_, "--", "--Ann"});
+  EXPECT_EQ(Done({"list", book_}), "");
+}
+
+}  // namespace
+}  // namespace lumbrel::testing

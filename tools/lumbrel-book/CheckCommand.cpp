@@ -1,0 +1,47 @@
+#include <iostream>
+
+#include "Book.h"
+#include "BookCheck.h"
+#include "Commands.h"
+#include "ToolErrors.h"
+#include "store/Transfer.h"
+
+namespace lumbrel {
+namespace {
+
+// The whole of the book's file, read directly: no working files, nothing written.
+std::string ReadBookFile(const std::string& fileName) {
+  if (!FileSystem().Exists(fileName)) {
+    throw EBookError(StoreMessageText(kFileNotFound, fileName));
+  }
+  TFile file;
+  if (int cause = file.Open(fileName, OpenMode::kRead)) {
+    throw EBookError(FileFailureText(-cause, 0, fileName));
+  }
+  const long long length = file.Size();
+  if (length < 0) {
+    throw EBookError(FileFailureText(static_cast<int>(length), 0, fileName));
+  }
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  if (TransferFailure failure = ReadExactly(file, bytes.data(), bytes.size())) {
+    throw EBookError(FileFailureText(failure.code, failure.message, fileName));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int RunCheck(const TArguments& arguments) {
+  const std::string fileName = BookFileName(arguments.Operands[0]);
+  const TCheckReport report = CheckStoreFile(ReadBookFile(fileName));
+  for (const std::string& problem : report.Problems) {
+    std::cout << problem << '\n';
+  }
+  if (report.Counted) {
+    std::cout << "items: " << report.Items << "\ndata bytes: " << report.DataBytes
+              << "\ndead bytes: " << report.DeadBytes << '\n';
+  }
+  return report.Problems.empty() ? 0 : 1;
+}
+
+}  // namespace lumbrel

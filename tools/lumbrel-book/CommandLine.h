@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lumbrel {
+
+// What a command takes after its name.
+struct TCommandSyntax {
+  std::vector<std::string> Operands;      // in order, e.g. BOOK, NAME; all of them required
+  std::vector<std::string> ValueOptions;  // "--NAME VALUE", NAME without the dashes
+  std::vector<std::string> Flags;         // "--NAME"
+};
+
+// A command line read by its command's syntax.
+struct TArguments {
+  std::vector<std::string> Operands;
+  std::map<std::string, std::string> Values;
+  std::set<std::string> Flags;
+  bool Help = false;
+
+  // The value of the option, empty when it was not given.
+  std::string Value(const std::string& option) const;
+};
+
+// Reads the words after the command's name. Options and operands may come in any order; "--"
+// makes every later word an operand; "--help" where an option may stand asks for help, and
+// then nothing else is checked. EUsageError for an unknown or repeated option, an option
+// without its value, a missing or extra operand, or an empty BOOK.
+TArguments ParseArguments(const std::vector<std::string>& words, const TCommandSyntax& syntax,
+                          const std::string& command);
+
+}  // namespace lumbrel

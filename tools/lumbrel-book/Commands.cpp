@@ -1,0 +1,136 @@
+#include "Commands.h"
+
+#include "address/AddressRecord.h"
+
+namespace lumbrel {
+namespace {
+
+// The options of add and set: every field but Name, which is the NAME operand.
+std::vector<std::string> FieldOptions() {
+  std::vector<std::string> names;
+  for (const TAddressField& field : kAddressFields) {
+    if (field.Member != &TAddressRecord::Name) {
+      names.emplace_back(field.Name);
+    }
+  }
+  return names;
+}
+
+std::string FieldOptionsHelp() {
+  std::string text = "Fields (the longest text each takes, in characters):\n";
+  for (const TAddressField& field : kAddressFields) {
+    if (field.Member != &TAddressRecord::Name) {
+      std::string option = "  --" + std::string(field.Name) + " TEXT";
+      option.resize(30, ' ');
+      text += option + std::to_string(field.Limit) + "\n";
+    }
+  }
+  return text +
+         "A line break in --Notes (a new line in the quoted text) is stored as CR LF and counts\n"
+         "two characters. Blanks are kept as typed.\n\n";
+}
+
+const char kBookHelp[] = "BOOK is a book file; \".RIR\" is added when its name has no extension.\n";
+
+const std::vector<TCommand>& Table() {
+  static const std::vector<TCommand> commands = {
+      {"list",
+       "list BOOK [--filter PATTERN]",
+       "print the names in the book, one a line",
+       std::string(
+           "Prints the names in key order (letter case ignored).\n\n"
+           "  --filter PATTERN  only names that match PATTERN, which is compared with\n"
+           "                    letter case: \"Smith\" is the name Smith, \"<son\" any name\n"
+           "                    ending in son, \"Smith>\" any name beginning with Smith,\n"
+           "                    \"<mit>\" any name containing mit\n\n") +
+           kBookHelp,
+       {{"BOOK"}, {"filter"}, {}},
+       RunList},
+      {"show",
+       "show BOOK NAME [--json]",
+       "print a person's record",
+       std::string("Prints the record of NAME (letter case ignored): each field that is not\n"
+                   "empty on a line of its own.\n\n"
+                   "  --json  print one JSON object instead, with all 21 fields by name\n\n") +
+           kBookHelp,
+       {{"BOOK", "NAME"}, {}, {"json"}},
+       RunShow},
+      {"add",
+       "add BOOK NAME [--FIELD TEXT]...",
+       "add a person",
+       "Adds NAME with the fields given; the others stay empty. NAME takes at most 40\n"
+       "characters and must not be in the book yet in any letter case. A missing book is\n"
+       "created.\n\n" +
+           FieldOptionsHelp() + kBookHelp + "Put \"--\" before a NAME that begins with \"--\".\n",
+       {{"BOOK", "NAME"}, FieldOptions(), {}},
+       RunAdd},
+      {"set",
+       "set BOOK NAME --FIELD TEXT [--FIELD TEXT]...",
+       "change fields of a person",
+       "Changes the fields given in the record of NAME (letter case ignored); the other\n"
+       "fields and the name stay as they are. An empty TEXT empties the field.\n\n" +
+           FieldOptionsHelp() + kBookHelp,
+       {{"BOOK", "NAME"}, FieldOptions(), {}},
+       RunSet},
+      {"delete",
+       "delete BOOK NAME",
+       "delete a person",
+       std::string("Deletes NAME (letter case ignored) from the book.\n\n") + kBookHelp,
+       {{"BOOK", "NAME"}, {}, {}},
+       RunDelete},
+      {"pack",
+       "pack BOOK",
+       "compact a book's file",
+       std::string("Writes the book's file anew with only the records in use.\n\n") + kBookHelp,
+       {{"BOOK"}, {}, {}},
+       RunPack},
+      {"check",
+       "check BOOK",
+       "check a book's file without changing it",
+       std::string(
+           "Reads the book's file and checks its layout: both section markers and lengths,\n"
+           "every index entry, the names (1 to 255 characters, in descending order, no two\n"
+           "equal in any letter case) and that every record lies inside the data. Prints one\n"
+           "line per problem, then the number of items, the bytes of data and the bytes of\n"
+           "data no record uses. Exit status 0 when the book is sound, 1 when not.\n\n") +
+           kBookHelp,
+       {{"BOOK"}, {}, {}},
+       RunCheck},
+  };
+  return commands;
+}
+
+}  // namespace
+
+const TCommand* FindCommand(const std::string& name) {
+  for (const TCommand& command : Table()) {
+    if (command.Name == name) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
+std::string ToolHelp() {
+  std::string text =
+      "usage: lumbrel-book COMMAND BOOK [ARGUMENTS]\n\n"
+      "Reads and changes a Lumbrel address book file.\n\n"
+      "Commands:\n";
+  for (const TCommand& command : Table()) {
+    std::string line = "  " + command.Name;
+    line.resize(10, ' ');
+    text += line + command.Summary + "\n";
+  }
+  return text +
+         "\n"
+         "\"lumbrel-book COMMAND --help\" tells more about a command. Text is read and printed\n"
+         "as UTF-8 and stored in the book's code page ($LUMBREL_CODEPAGE, or the one of the\n"
+         "locale). Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong\n"
+         "command line.\n";
+}
+
+std::string CommandHelp(const TCommand& command) {
+  return "usage: lumbrel-book " + command.Synopsis + "\n\n" + command.Details;
+}
+
+}  // namespace lumbrel

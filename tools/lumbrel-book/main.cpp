@@ -1,0 +1,56 @@
+// lumbrel-book: reads and changes a Lumbrel address book file from the terminal.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "ToolErrors.h"
+
+namespace lumbrel {
+namespace {
+
+int Run(const std::vector<std::string>& words) {
+  if (words.empty()) {
+    throw EUsageError("no command given", "");
+  }
+  if (words[0] == "--help") {
+    std::cout << ToolHelp();
+    return 0;
+  }
+  const TCommand* command = FindCommand(words[0]);
+  if (command == nullptr) {
+    throw EUsageError("unknown command " + words[0], "");
+  }
+  TArguments arguments =
+      ParseArguments({words.begin() + 1, words.end()}, command->Syntax, command->Name);
+  if (arguments.Help) {
+    std::cout << CommandHelp(*command);
+    return 0;
+  }
+  return command->Run(arguments);
+}
+
+}  // namespace
+}  // namespace lumbrel
+
+int main(int argc, char** argv) {
+  using namespace lumbrel;
+  int status = 0;
+  try {
+    status = Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const EUsageError& error) {
+    const std::string tool =
+        error.Command().empty() ? "lumbrel-book" : "lumbrel-book " + error.Command();
+    std::cerr << tool << ": " << error.Message() << " (see " << tool << " --help)\n";
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "lumbrel-book: " << error.what() << '\n';
+    return 1;
+  }
+  if (!std::cout.flush()) {
+    std::cerr << "lumbrel-book: the output could not be written\n";
+    return 1;
+  }
+  return status;
+}
