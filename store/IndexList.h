@@ -70,9 +70,13 @@ class TMyStringList : public TStrings {
 // Where one item's data block lies in the working data file.
 class TIndex : public TObject {
  public:
-  TIndex(std::int32_t offset, std::int32_t size) : Offset(offset), Size(size) {}
+  TIndex(std::int32_t offset, std::int32_t size, bool damaged = false)
+      : Offset(offset), Size(size), Damaged(damaged) {}
   std::int32_t Offset;
   std::int32_t Size;
+  // The block lay outside the data section when the book was read; data added later must not
+  // make it look whole.
+  bool Damaged;
 };
 
 // The key index of a store: sorted, rejecting duplicates, owning its entries.

@@ -203,9 +203,7 @@ void TItemStore::CachePut(const void* block, int length) {
 }
 
 bool TItemStore::ReadBlock(const TIndex& entry, void* buffer) {
-  const long long length = dataHandle_.Size();
-  if (entry.Offset < 0 || entry.Size < 0 ||
-      static_cast<long long>(entry.Offset) + entry.Size > length) {
+  if (entry.Damaged || !BlockInside(entry.Offset, entry.Size, dataHandle_.Size())) {
     return false;
   }
   return dataHandle_.Seek(entry.Offset) == entry.Offset &&

@@ -113,6 +113,9 @@ class TItemStore : public TComponent {
   // Reads entry's block into buffer; false when it lies outside the data section or cannot be
   // read whole.
   bool ReadBlock(const TIndex& entry, void* buffer);
+  static bool BlockInside(std::int32_t offset, std::int32_t size, long long dataLength) {
+    return offset >= 0 && size >= 0 && static_cast<long long>(offset) + size <= dataLength;
+  }
   void Progress(int percent, TProgressOrigin kind);
   [[noreturn]] void RaiseFileError(int code, int number) const;
   [[noreturn]] void RaiseIndexError(int number) const;

@@ -196,12 +196,14 @@ void TItemStore::ReadIndexFile() {
   // The count is only a hint: a damaged one must not reserve more than the section can hold.
   const int expected = std::clamp<long long>(count, 0, (length - 4) / kMinEntrySize);
   const int step = std::max(count, 0) / 10 + 1;
+  const long long dataLength = dataHandle_.Size();
   index_.SetSorted(false);
   index_.SetCapacity(expected);
   const bool whole =
       reader.ReadEntries([&](const std::string& key, std::int32_t offset, std::int32_t size) {
         try {
-          index_.AddEntry(key, std::make_unique<TIndex>(offset, size));
+          index_.AddEntry(
+              key, std::make_unique<TIndex>(offset, size, !BlockInside(offset, size, dataLength)));
         } catch (const std::exception&) {
           RaiseIndexError(kIndexOutOfMemory);
         }
@@ -328,8 +330,7 @@ bool TItemStore::CopyLiveBlocks(TFile& packed, std::vector<std::int32_t>& offset
       Progress(n * 10 / step, poPack);
     }
     const TIndex& entry = index_.Entry(n - 1);
-    if (entry.Offset < 0 || entry.Size < 0 ||
-        static_cast<long long>(entry.Offset) + entry.Size > length) {
+    if (entry.Damaged || !BlockInside(entry.Offset, entry.Size, length)) {
       return false;
     }
     if (entry.Offset != runStart + runLength) {

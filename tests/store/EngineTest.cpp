@@ -280,6 +280,15 @@ TEST_F(Engine, ABlockOutsideTheDataSectionIsReportedNotReadPast) {
   EXPECT_EQ(folder_.WorkFiles().size(), 2u) << "the pack file is gone";
 }
 
+TEST_F(Engine, ABlockPastTheDataStaysDamagedWhenDataIsAddedAfterIt) {
+  // Bob's block (offset 4, size 5) lies past the 5 bytes of data until Cy's block is appended.
+  OpenBook(testing::BookBytes("abXYZ", {{"Bob", 4, 5}, {"Ann", 0, 2}}));
+  Add("Cy", "12345678");
+  ASSERT_TRUE(store_.FindKey("Bob"));
+  EXPECT_EQ(StoreErrorOf([&] { Data(); }), "EStoreIndexError 2");
+  EXPECT_EQ(StoreErrorOf([&] { store_.Pack(); }), "EStoreIndexError 2");
+}
+
 TEST_F(Engine, DataThatWouldTakeTheDataSectionPast2GiBIsRefused) {
   OpenWith({"Ann"});
   testing::FaultyFileSystem files;
