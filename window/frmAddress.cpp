@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "platform/Files.h"
+#include "telephony/callstatus.h"
 #include "ui/Services.h"
 
 namespace lumbrel {
@@ -110,6 +111,11 @@ TAddress::TAddress(TComponent* owner, TOptions& options, TAddressDialogs& dialog
   RegFile1 = new TRegFile(this);
   RegFile1->SetName("RegFile1");
   RegFile1->SetKey(kSettingsKey);
+}
+
+TAddress::~TAddress() {
+  SetCallStatusTarget(nullptr);
+  CloseTapiLine(LineApp, LineHandle);
 }
 
 // The toolbar's "Help" and "Options" buttons open these.
@@ -260,9 +266,11 @@ void TAddress::BuildHomeTab() {
   SpeedButton1 =
       MakeSpeedButton(this, TabSheet1, "SpeedButton1", 384, 23, 25, 25, "dial", "Phone Number");
   SpeedButton1->SetNumGlyphs(2);
+  SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   sbHangUpH = MakeSpeedButton(this, TabSheet1, "sbHangUpH", 409, 23, 25, 25, "hangup", "");
   sbHangUpH->SetNumGlyphs(2);
   sbHangUpH->SetVisible(false);
+  sbHangUpH->OnClick = [this](TObject*) { sbHangUpBClick(); };
 
   Label4 = MakeLabel(this, TabSheet1, "Label4", 216, 58, "FAX");
   Edit8 = MakeEdit(this, TabSheet1, "Edit8", 216, 74, 175);
@@ -313,9 +321,11 @@ void TAddress::BuildBusinessTab() {
   SpeedButton2 =
       MakeSpeedButton(this, TabSheet2, "SpeedButton2", 384, 24, 25, 25, "dial", "Phone Number");
   SpeedButton2->SetNumGlyphs(2);
+  SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   sbHangUpB = MakeSpeedButton(this, TabSheet2, "sbHangUpB", 409, 24, 25, 25, "hangup", "");
   sbHangUpB->SetNumGlyphs(2);
   sbHangUpB->SetVisible(false);
+  sbHangUpB->OnClick = [this](TObject*) { sbHangUpBClick(); };
 
   Label10 = MakeLabel(this, TabSheet2, "Label10", 216, 58, "FAX");
   Edit18 = MakeEdit(this, TabSheet2, "Edit18", 216, 74, 175);
@@ -357,6 +367,7 @@ void TAddress::BuildNotesTab() {
 void TAddress::FormCreate() {
   Application().SetHelpFile(ProgramFolder() + "Address.html");
   Adding = false;
+  OpenLine();
   WriteBook1File(*RegFile1);
   ShowCatalogue();
   ComboBox1Change();

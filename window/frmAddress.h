@@ -7,6 +7,7 @@
 #include "address/RegFiles.h"
 #include "address/Settings.h"
 #include "store/RIR.h"
+#include "telephony/Tapi.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
@@ -36,6 +37,8 @@ class TAddress : public TForm {
   // options are the main window's in-memory options, consulted at creation, paint and Close;
   // both must outlive the window.
   TAddress(TComponent* owner, TOptions& options, TAddressDialogs& dialogs);
+  // Gives up the line, so that no line callback reaches a destroyed window.
+  ~TAddress() override;
 
   // Toolbar.
   TPanel* Panel1;
@@ -143,6 +146,14 @@ class TAddress : public TForm {
   // Between "Add" and the next "Accept " or "Reject ".
   bool Adding = false;
 
+  // The window's own line, open from creation to destruction (0: none).
+  HLINEAPP LineApp = 0;
+  HLINE LineHandle = 0;
+  LINECALLPARAMS CallParams{};
+  // The last call placed from this window: the line fills it when the request succeeds, and it
+  // keeps the old value after the call has ended.
+  HCALL CallHandle = 0;
+
   // The switch-book entry (AD1…AD5) and the move entry (ADR1…ADR5) of slot 1 to 5.
   TMenuItem* BookEntry(int slot) const;
   TMenuItem* MoveEntry(int slot) const;
@@ -165,6 +176,14 @@ class TAddress : public TForm {
   void ApplyEMailOption(bool on);
   // Shows or hides the two "Visit WWW Site" buttons.
   void ApplyWebOption(bool on);
+
+  // Dialling (Dialling.cpp): the home and the business number, the hang-up action of both
+  // hang-up buttons, and the callback of the window's line.
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void sbHangUpBClick();
+  void AddressLineCallback(std::uint32_t device, std::uint32_t message, std::uint32_t instance,
+                           std::uint32_t param1, std::uint32_t param2, std::uint32_t param3);
 
  private:
   // Window (frmAddress.cpp).
@@ -226,8 +245,16 @@ class TAddress : public TForm {
   void VisitWebSite(TEdit* field);
   void MailShotCurrentAddressBook1Click();
 
+  // Dialling (Dialling.cpp).
+  void OpenLine();
+  // Dials the text of field; a home dial always logs to a new Call Status window, a business
+  // dial to the current one while it lives.
+  void Dial(TEdit* field, TSpeedButton* dialButton, TSpeedButton* hangUpButton, bool home);
+  void ShowHangUpButtons(bool visible);
+
   TOptions& options_;
   TAddressDialogs& dialogs_;
+  LINECALLINFO callInfo_{};
 };
 
 }  // namespace lumbrel

@@ -1,0 +1,126 @@
+// Dialling the shown person's home or business number on the window's own line, hanging up, and
+// the call's progress as lines of the current Call Status window's log.
+
+#include "telephony/CallLog.h"
+#include "telephony/callstatus.h"
+#include "window/frmAddress.h"
+
+namespace lumbrel {
+
+// The line is opened once, at creation, and kept until the window is destroyed.
+void TAddress::OpenLine() {
+  CallParams = LINECALLPARAMS{};
+  CallParams.dwTotalSize = sizeof CallParams;
+  CallParams.dwBearerMode = LINEBEARERMODE_VOICE;
+  CallParams.dwMediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;
+  OpenTapiLine(
+      [this](std::uint32_t device, std::uint32_t message, std::uint32_t instance,
+             std::uint32_t param1, std::uint32_t param2, std::uint32_t param3) {
+        AddressLineCallback(device, message, instance, param1, param2, param3);
+      },
+      LINEMAPPER, LINECALLPRIVILEGE_NONE, 0, &CallParams, LineApp, LineHandle);
+  SetCallStatusTarget(this);
+  if (LineHandle == 0) {
+    LogCallStatus("Error!!");
+  }
+}
+
+void TAddress::SpeedButton1Click() {
+  Dial(Edit7, SpeedButton1, sbHangUpH, true);
+}
+
+void TAddress::SpeedButton2Click() {
+  Dial(Edit17, SpeedButton2, sbHangUpB, false);
+}
+
+void TAddress::Dial(TEdit* field, TSpeedButton* dialButton, TSpeedButton* hangUpButton, bool home) {
+  const std::string number = field->Text();
+  if (number.empty()) {
+    return;
+  }
+  hangUpButton->SetVisible(true);
+  // An older window that is still open stays open; only the current one is written to.
+  TfrmCallStatus* status = CurrentCallStatus();
+  if (home || status == nullptr) {
+    status = Application().CreateForm<TfrmCallStatus>();
+  }
+  status->Show();
+  status->BringToFront();
+  status->Memo3->Clear();
+  // The whole text goes to the line, which refuses what it cannot dial rather than cut it.
+  if (lineMakeCall(LineHandle, &CallHandle, number.c_str(), 0, &CallParams) < 0) {
+    LogCallStatus("Error in lineMakeCall");
+    if (home) {
+      sbHangUpBClick();
+    }
+    return;
+  }
+  dialButton->SetEnabled(false);
+  hangUpButton->SetEnabled(true);
+}
+
+void TAddress::sbHangUpBClick() {
+  if (lineDrop(CallHandle, nullptr, 0) < 0) {
+    LogCallStatus("Error in lineDrop");
+  }
+  SpeedButton1->SetEnabled(true);
+  SpeedButton2->SetEnabled(true);
+  ShowHangUpButtons(false);
+}
+
+void TAddress::ShowHangUpButtons(bool visible) {
+  sbHangUpH->SetVisible(visible);
+  sbHangUpB->SetVisible(visible);
+}
+
+// Lines that arrive while no Call Status window exists are dropped. A disconnection ends the
+// call: nothing is dialled again.
+void TAddress::AddressLineCallback(std::uint32_t device, std::uint32_t message, std::uint32_t,
+                                   std::uint32_t param1, std::uint32_t param2, std::uint32_t) {
+  if (message == LINE_REPLY) {
+    LogCallStatus(static_cast<std::int32_t>(param2) < 0 ? "Reply error" : "Dial Tone ok.");
+    return;
+  }
+  if (message != LINE_CALLSTATE) {
+    return;
+  }
+  const HCALL call = device;
+  switch (param1) {
+    case LINECALLSTATE_IDLE:
+      if (call != 0) {
+        lineDeallocateCall(call);
+        LogCallStatus("Call Cancelled");
+        if (TfrmCallStatus* status = CurrentCallStatus()) {
+          status->Close();
+        }
+        ShowHangUpButtons(false);
+        SpeedButton1->SetEnabled(true);
+        SpeedButton2->SetEnabled(true);
+        sbHangUpH->SetEnabled(false);
+        sbHangUpB->SetEnabled(false);
+      }
+      break;
+    case LINECALLSTATE_DIALING:
+      LogCallStatus("Dialing..........");
+      break;
+    case LINECALLSTATE_BUSY:
+      LogCallStatus("Busy");
+      break;
+    case LINECALLSTATE_CONNECTED:
+      if (call != 0) {
+        LogCallStatus(ConnectedLine(call, callInfo_));
+        ShowHangUpButtons(true);
+      }
+      break;
+    case LINECALLSTATE_PROCEEDING:
+      LogCallStatus("wait");
+      break;
+    case LINECALLSTATE_DISCONNECTED:
+      LogCallStatus(DisconnectedLine(param2));
+      ShowHangUpButtons(false);
+      sbHangUpBClick();
+      break;
+  }
+}
+
+}  // namespace lumbrel
