@@ -52,6 +52,28 @@ TEST_F(QtTest, ControlsStandAtTheirPlacesWithTheirNames) {
   EXPECT_EQ(WidgetOf<QWidget>(form)->accessibleName(), "Binding");
 }
 
+TEST_F(QtTest, FieldsNameThemselvesAfterTheirLabel) {
+  auto* form = new TBindingForm(&Application());
+  auto* address = form->Place<TLabel>("Label2", 200, 200, 36, 13);
+  address->SetCaption("Address");
+  auto* line1 = form->Place<TEdit>("Edit2", 200, 216, 100, 21);
+  auto* line2 = form->Place<TEdit>("Edit3", 200, 236, 100, 21);
+  auto* mail = form->Place<TLabel>("Label5", 200, 268, 36, 13);
+  mail->SetCaption("E-Mail");
+  auto* field = form->Place<TEdit>("Edit10", 250, 264, 100, 21);
+  auto* named = form->Place<TEdit>("Edit99", 320, 50, 60, 21);
+  auto* caption = form->Place<TLabel>("Label99", 320, 20, 60, 13);  // not adjoining
+  caption->SetCaption("&Notes");
+  caption->SetFocusControl(named);
+  Application().Adopt(form);
+
+  EXPECT_EQ(WidgetOf<QWidget>(*line1)->accessibleName(), "Address");
+  EXPECT_EQ(WidgetOf<QWidget>(*line2)->accessibleName(), "Address");
+  EXPECT_EQ(WidgetOf<QWidget>(*field)->accessibleName(), "E-Mail");
+  EXPECT_EQ(WidgetOf<QWidget>(*named)->accessibleName(), "Notes");
+  EXPECT_EQ(WidgetOf<QLabel>(*caption)->buddy(), WidgetOf<QWidget>(*named));
+}
+
 TEST_F(QtTest, TypingFiresChangeAndKeyEventsInOrder) {
   TBindingForm& form = ShownForm();
   form.edit->OnChange = Logs("change");

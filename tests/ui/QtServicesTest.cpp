@@ -10,6 +10,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolTip>
 
 #include "platform/MessageLoop.h"
 #include "tests/ui/QtFixture.h"
@@ -260,6 +261,23 @@ TEST(QtKeys, QtKeysBecomeVirtualKeyCodes) {
   }
   EXPECT_EQ(qt::ShiftStateOf(Qt::ShiftModifier | Qt::ControlModifier, Qt::LeftButton),
             ssShift | ssCtrl | ssLeft);
+}
+
+TEST_F(QtTest, TooltipsAreBlueTwelvePixelArial) {
+  TBindingForm& form = ShownForm();
+  QWidget* speed = qt::TWidgetView::WidgetOf(*form.speed);
+  QToolTip::showText(speed->mapToGlobal(QPoint(4, 4)), speed->toolTip(), speed);
+  QWidget* tip = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->inherits("QTipLabel") && top->isVisible()) {
+      tip = top;
+    }
+  }
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->font().pixelSize(), 12);
+  EXPECT_TRUE(tip->font().families().contains("Arial"));
+  EXPECT_EQ(tip->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  QToolTip::hideText();
 }
 
 TEST_F(QtTest, EveryPictureOfTheProgramIsThere) {

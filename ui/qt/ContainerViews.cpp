@@ -36,10 +36,14 @@ void TLabelView::Update(TProperty property) {
     default:
       break;
   }
-  bool autoSize = label_.Width() <= 0 || label_.Height() <= 0;
-  if (autoSize && (property == TProperty::kCaption || property == TProperty::kFont ||
-                   property == TProperty::kBounds)) {
-    text_->adjustSize();
+  if (property == TProperty::kCaption || property == TProperty::kFont ||
+      property == TProperty::kBounds || property == TProperty::kOther) {
+    QSize fits = text_->sizeHint();
+    int width = label_.WordWrap() && label_.Width() > 0 ? label_.Width()
+                                                        : std::max(label_.Width(), fits.width());
+    int height = label_.WordWrap() ? std::max(label_.Height(), text_->heightForWidth(width))
+                                   : std::max(label_.Height(), fits.height());
+    text_->resize(width, height);
   }
 }
 

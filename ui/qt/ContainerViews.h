@@ -9,8 +9,10 @@
 
 namespace lumbrel::qt {
 
-// TLabel as a QLabel. A label without a size takes the size of its text; a label with a
-// FocusControl is its buddy (its "&" key moves the focus there).
+// TLabel as a QLabel. A label sizes itself to its text, as labels do on the desktop: it never
+// clips its caption, though its text may come out wider in the fonts at hand (a word-wrapped
+// label keeps its width). A label with a FocusControl is its buddy (its "&" key moves the
+// focus there).
 class TLabelView : public TWidgetView {
  public:
   TLabelView(TLabel& label, QWidget* parent);

@@ -86,7 +86,6 @@ TFormWindowView::TFormWindowView(TForm& form)
     : TWidgetView(form, new TFormWindow(*this)), TFormView() {
   window_ = static_cast<TFormWindow*>(Widget());
   form.SetView(static_cast<TFormView*>(this));
-  window_->setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 TForm* TFormWindowView::Form() const {

@@ -1,9 +1,6 @@
 #include "ui/qt/HintStyle.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QPalette>
-#include <QToolTip>
 
 namespace lumbrel::qt {
 
@@ -17,12 +14,6 @@ void ApplyHintStyle(QApplication& application) {
       "#5f5f5f;"
       " border-radius: 6px; padding: 3px 6px;"
       "}"));
-  QFont font({"Arial", "Liberation Sans"});
-  font.setPixelSize(12);
-  QToolTip::setFont(font);
-  QPalette palette = QToolTip::palette();
-  palette.setColor(QPalette::ToolTipText, Qt::blue);
-  QToolTip::setPalette(palette);
 }
 
 }  // namespace lumbrel::qt

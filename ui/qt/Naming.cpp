@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
@@ -63,6 +64,22 @@ const TLabel* NearestLabel(const TControl& control) {
   return nearest;
 }
 
+// A control of the same kind just above control, in the same column: the field that control
+// continues (the lines of an address under one label).
+const TControl* FieldAbove(const TControl& control) {
+  if (control.Parent() == nullptr) {
+    return nullptr;
+  }
+  for (const TControl* sibling : control.Parent()->Controls()) {
+    int gap = control.Top() - (sibling->Top() + sibling->Height());
+    if (sibling != &control && typeid(*sibling) == typeid(control) &&
+        std::abs(sibling->Left() - control.Left()) <= 2 && gap >= -2 && gap <= 4) {
+      return sibling;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 QString AccessibleNameOf(const TControl& control) {
@@ -78,6 +95,9 @@ QString AccessibleNameOf(const TControl& control) {
     }
     if (label != nullptr) {
       return PlainCaption(label->Caption());
+    }
+    if (const TControl* above = FieldAbove(control)) {
+      return AccessibleNameOf(*above);
     }
   }
   if (!control.Hint().empty()) {
