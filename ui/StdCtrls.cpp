@@ -144,34 +144,28 @@ TStrings& TMemo::Lines() {
 // --- lists -----------------------------------------------------------------------------------
 
 TControlItems::TControlItems(TControl& control)
-    : TStringList([](const std::string& a, const std::string& b) { return a.compare(b); }),
+    : items_([](const std::string& a, const std::string& b) { return a.compare(b); }),
       control_(control) {}
 
 void TControlItems::Put(int index, const std::string& s) {
-  TStringList::Put(index, s);
+  items_.Put(index, s);
   Notify();
 }
 
 void TControlItems::Insert(int index, const std::string& s) {
-  TStringList::Insert(index, s);
+  items_.Insert(index, s);
   Notify();
 }
 
 void TControlItems::Delete(int index) {
-  TStringList::Delete(index);
+  items_.Delete(index);
   Notify();
 }
 
 void TControlItems::Clear() {
-  TStringList::Clear();
+  items_.Clear();
   Fire(OnCleared);
   Notify();
-}
-
-int TControlItems::Add(const std::string& s) {
-  int index = TStringList::Add(s);
-  Notify();
-  return index;
 }
 
 void TControlItems::Changed() {

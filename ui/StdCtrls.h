@@ -103,14 +103,18 @@ class TMemo : public TCustomEdit {
 
 // The items of a list or combo box: a string list that tells its control's view when it changes
 // (once per BeginUpdate/EndUpdate batch).
-class TControlItems : public TStringList {
+// It is not a TStringList: it never sorts, whatever is done to string lists it is filled from.
+class TControlItems : public TStrings {
  public:
   explicit TControlItems(TControl& control);
+  int Count() const override { return items_.Count(); }
+  std::string Get(int index) const override { return items_.Get(index); }
+  TObject* GetObject(int index) const override { return items_.GetObject(index); }
   void Put(int index, const std::string& s) override;
+  void PutObject(int index, TObject* object) override { items_.PutObject(index, object); }
   void Insert(int index, const std::string& s) override;
   void Delete(int index) override;
   void Clear() override;
-  int Add(const std::string& s) override;
 
   // Run by Clear(), before the view hears of it: the owning control drops its selection.
   std::function<void()> OnCleared;
@@ -120,6 +124,7 @@ class TControlItems : public TStringList {
 
  private:
   void Notify();
+  TStringList items_;
   TControl& control_;
 };
 

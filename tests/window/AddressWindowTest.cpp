@@ -38,13 +38,14 @@ TEST_F(AddressWindowTest, BookOneIsAlwaysTheFileBesideTheProgram) {
 }
 
 TEST_F(AddressWindowTest, ABookIsListedInKeyOrderWithTheFirstNameShown) {
-  SetBooks(2, {{}, {"carol", "Alice", "bob"}});
+  // Byte order would put "Bob" before "alice"; key order ignores letter case.
+  SetBooks(2, {{}, {"carol", "alice", "Bob"}});
   SetValue("DefaultName", "Book 2");
   TAddress& w = OpenWindow();
-  EXPECT_EQ(ListedNames(), (Strings{"Alice", "bob", "carol"}));
+  EXPECT_EQ(ListedNames(), (Strings{"alice", "Bob", "carol"}));
   EXPECT_EQ(w.KeyList->ItemIndex(), 0);
-  EXPECT_EQ(w.Edit1->Text(), "Alice");
-  EXPECT_EQ(w.Edit7->Text(), "tel Alice");
+  EXPECT_EQ(w.Edit1->Text(), "alice");
+  EXPECT_EQ(w.Edit7->Text(), "tel alice");
   Select("carol");
   EXPECT_EQ(w.Edit7->Text(), "tel carol");
 }
