@@ -1,0 +1,50 @@
+#include "shell/Program.h"
+
+#include "shell/MainForm.h"
+#include "shell/NewAddress.h"
+#include "shell/Options.h"
+#include "shell/about.h"
+#include "shell/rename.h"
+#include "telephony/Callform.h"
+#include "telephony/MonForm.h"
+#include "telephony/callstatus.h"
+
+namespace lumbrel {
+
+void TProgram::CreateWindows() {
+  mainForm_ = Application().CreateForm<TMainForm>();
+  Application().CreateForm<TfrmAbout>();
+  Application().CreateForm<TfrmTAPICall>();
+  Application().CreateForm<TfrmCallStatus>();
+  address_ = Application().CreateForm<TAddress>(mainForm_->Options, *this);
+  mainForm_->SetAddressWindow(address_);
+  Application().CreateForm<TfrmTAPIMon>();
+  Application().CreateForm<TfrmNewAddress>(*address_);
+  Application().CreateForm<TfrmSetup>(mainForm_->Options, *address_);
+  Application().CreateForm<TfrmRename>(*address_);
+}
+
+void TProgram::ShowAbout() {
+  ShowAboutWindow();
+}
+
+void TProgram::ShowSetup() {
+  auto* setup = new TfrmSetup(&Application(), mainForm_->Options, *address_);
+  Application().Adopt(setup);
+  setup->ShowModal();
+}
+
+void TProgram::ShowNewAddressBook() {
+  auto* newAddress = new TfrmNewAddress(&Application(), *address_);
+  Application().Adopt(newAddress);
+  newAddress->Show();
+}
+
+void TProgram::ShowRename(const std::string& currentTitle) {
+  auto* rename = new TfrmRename(&Application(), *address_);
+  Application().Adopt(rename);
+  rename->Label1->SetCaption(currentTitle);
+  rename->Show();
+}
+
+}  // namespace lumbrel

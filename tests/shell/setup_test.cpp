@@ -1,0 +1,186 @@
+#include "platform/Files.h"
+#include "shell/Options.h"
+#include "tests/shell/ShellFixture.h"
+#include "window/frmAddress.h"
+
+namespace lumbrel::testing {
+namespace {
+
+// The Setup & Options dialog opened from the address window's Options menu; script runs while
+// it is shown (it is modal) and acts on it as a person would.
+class SetupTest : public ShellTest {
+ protected:
+  void OpenSetup(const std::function<void(TfrmSetup&)>& script) {
+    bool ran = false;
+    realizer_.onModal = [&](TForm& form) {
+      ran = true;
+      script(dynamic_cast<TfrmSetup&>(form));
+    };
+    Address().Setup1->UserClick();
+    realizer_.onModal = nullptr;
+    RunPendingWork();
+    ASSERT_TRUE(ran);
+  }
+
+  static std::vector<bool> Boxes(const TfrmSetup& setup) {
+    return {setup.CheckBox1->Checked(), setup.CheckBox3->Checked(), setup.CheckBox4->Checked(),
+            setup.CheckBox2->Checked(), setup.CheckBox5->Checked()};
+  }
+  static void MouseUp(TCheckBox* box) { box->UserMouseUp(TMouseButton::mbLeft, 0, 2, 2); }
+  // A click: the box toggles, and the button goes up over it.
+  static void ClickBox(TCheckBox* box) {
+    box->UserToggle();
+    MouseUp(box);
+  }
+};
+
+struct ShownBoxes {
+  const char* what;
+  std::vector<std::string> hive;
+  // CheckBox1, 3, 4, 2, 5: top to bottom.
+  std::vector<bool> checked;
+};
+void PrintTo(const ShownBoxes& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class SetupShowsTest : public SetupTest, public ::testing::WithParamInterface<ShownBoxes> {};
+
+TEST_P(SetupShowsTest, BoxesShowTheStoredOptions) {
+  if (!GetParam().hive.empty()) {
+    WriteHive(GetParam().hive);
+  }
+  Start();
+  OpenSetup([&](TfrmSetup& setup) {
+    EXPECT_EQ(Boxes(setup), GetParam().checked);
+    EXPECT_FALSE(setup.ExplorerButton2->Enabled());
+    setup.ExplorerButton1->UserClick();
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SetupShowsTest,
+    ::testing::Values(
+        // A first start stores three options; the e-mail and web options show checked.
+        ShownBoxes{"firstStart", {}, {false, false, true, true, true}},
+        ShownBoxes{"allOff",
+                   {"\"StartMinimised\"=dword:00000000", "\"HideCombo\"=dword:00000000",
+                    "\"TerminateOnClose\"=dword:00000000", "\"UseEMail\"=dword:00000000",
+                    "\"UseWeb\"=dword:00000000"},
+                   {false, false, false, false, false}},
+        // Any number but 0 shows checked, -1 as well.
+        ShownBoxes{"nonZero",
+                   {"\"StartMinimised\"=dword:ffffffff", "\"HideCombo\"=dword:00000002",
+                    "\"TerminateOnClose\"=dword:ffffffff", "\"UseEMail\"=dword:ffffffff",
+                    "\"UseWeb\"=dword:00000001"},
+                   {true, true, true, true, true}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(SetupTest, OnlyAMouseReleaseOverABoxEnablesSaveChanges) {
+  Start();
+  OpenSetup([&](TfrmSetup& setup) {
+    setup.CheckBox1->UserToggle();  // the space bar
+    EXPECT_TRUE(setup.CheckBox1->Checked());
+    EXPECT_FALSE(setup.ExplorerButton2->Enabled());
+    // Released over a box, even one that did not change.
+    MouseUp(setup.CheckBox5);
+    EXPECT_TRUE(setup.ExplorerButton2->Enabled());
+    setup.ExplorerButton1->UserClick();
+  });
+}
+
+TEST_F(SetupTest, SaveStoresBooleansAsMinusOneAndFacilitiesAsOne) {
+  Start();
+  OpenSetup([&](TfrmSetup& setup) {
+    ClickBox(setup.CheckBox1);  // on
+    ClickBox(setup.CheckBox3);  // on
+    ClickBox(setup.CheckBox4);  // off
+    setup.ExplorerButton2->UserClick();
+    EXPECT_FALSE(setup.ExplorerButton2->Enabled());
+    setup.ExplorerButton1->UserClick();
+  });
+  EXPECT_EQ(HiveValue("StartMinimised"), "dword:ffffffff");
+  EXPECT_EQ(HiveValue("HideCombo"), "dword:ffffffff");
+  EXPECT_EQ(HiveValue("TerminateOnClose"), "dword:00000000");
+  EXPECT_EQ(HiveValue("UseEMail"), "dword:00000001");
+  EXPECT_EQ(HiveValue("UseWeb"), "dword:00000001");
+  EXPECT_TRUE(Main().Options.StartMinimised);
+  EXPECT_TRUE(Main().Options.HideCombo);
+  EXPECT_FALSE(Main().Options.TerminateOnClose);
+  // Read at start only.
+  EXPECT_EQ(Main().Options.UseEMail, 0);
+  EXPECT_EQ(Main().Options.UseWeb, 0);
+}
+
+TEST_F(SetupTest, SaveShowsAndHidesTheEMailAndWebButtonsAtOnce) {
+  Start();
+  TAddress& address = Address();
+  auto shown = [&] {
+    return std::vector<bool>{address.SpeedButton6->Visible(), address.SpeedButton11->Visible(),
+                             address.MailShotCurrentAddressBook1->Visible(),
+                             address.SpeedButton7->Visible(), address.SpeedButton8->Visible()};
+  };
+  ASSERT_EQ(shown(), std::vector<bool>(5, false));
+
+  OpenSetup([&](TfrmSetup& setup) {
+    MouseUp(setup.CheckBox2);
+    setup.ExplorerButton2->UserClick();
+    EXPECT_EQ(shown(), std::vector<bool>(5, true));
+
+    ClickBox(setup.CheckBox2);  // e-mail off
+    setup.ExplorerButton2->UserClick();
+    EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true, true}));
+
+    ClickBox(setup.CheckBox5);  // web off
+    setup.ExplorerButton2->UserClick();
+    EXPECT_EQ(shown(), std::vector<bool>(5, false));
+    setup.ExplorerButton1->UserClick();
+  });
+  EXPECT_EQ(HiveValue("UseEMail"), "dword:00000000");
+  EXPECT_EQ(HiveValue("UseWeb"), "dword:00000000");
+  // The next start, which reads 0, keeps them hidden.
+  Restart();
+  EXPECT_FALSE(Address().SpeedButton6->Visible());
+  EXPECT_FALSE(Address().SpeedButton7->Visible());
+}
+
+TEST_F(SetupTest, ClosingWithoutSavingWritesNothingAndDestroysTheDialog) {
+  Start();
+  const std::string before = HiveText();
+  OpenSetup([&](TfrmSetup& setup) {
+    EXPECT_EQ(Count<TfrmSetup>(), 2);
+    ClickBox(setup.CheckBox4);
+    setup.UserClose();  // the title-bar close box
+  });
+  EXPECT_EQ(HiveText(), before);
+  EXPECT_TRUE(Main().Options.TerminateOnClose);
+  EXPECT_EQ(Count<TfrmSetup>(), 1);
+}
+
+// Fails every rename, which is how the hive file is replaced.
+class FailingRenames : public FileSystemApi {
+ public:
+  int Rename(const std::string&, const std::string&) override { return -kDriveFull; }
+};
+
+TEST_F(SetupTest, AFailedSaveIsReportedAndKeepsSaveChangesEnabled) {
+  Start();
+  OpenSetup([&](TfrmSetup& setup) {
+    ClickBox(setup.CheckBox1);
+    {
+      FailingRenames failing;
+      ScopedFileSystem scoped(failing);
+      setup.ExplorerButton2->UserClick();
+    }
+    EXPECT_TRUE(setup.ExplorerButton2->Enabled());
+    EXPECT_FALSE(Address().SpeedButton6->Visible());
+    setup.ExplorerButton1->UserClick();
+  });
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_EQ(services_.messages[0].caption, "Lumbrel");
+  EXPECT_FALSE(Main().Options.StartMinimised);
+  EXPECT_EQ(HiveValue("StartMinimised"), "dword:00000000");
+}
+
+}  // namespace
+}  // namespace lumbrel::testing
