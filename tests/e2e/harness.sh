@@ -1,0 +1,246 @@
+# End-to-end harness, sourced by each test: a virtual display of the test's own with a tray
+# host, a fresh home and hive, the program copied into a folder of its own (so book 1, which
+# lives beside the program, is the test's own), and clean-up of everything started, always.
+#
+# A test sets E2E_DISPLAY (50 to 59, one per test) and calls, in turn:
+#   e2e_begin NAME       display, tray host and a fresh world; screenshots go to $E2E_OUT
+#   e2e_start [ARGS…]    starts the program
+#   … the test's steps …
+#   e2e_pass             keeps the screenshots and reports success
+# Environment from CTest: LUMBREL_PROGRAM (the built program), E2E_ARTIFACTS (where
+# screenshots are kept), E2E_TOOLS (folder with the test's helper programs).
+
+set -euo pipefail
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+e2e_pids=()
+
+e2e_log() { echo "[$E2E_NAME] $*"; }
+e2e_fail() {
+  e2e_log "FAIL: $*"
+  e2e_shot failure || true
+  exit 1
+}
+
+# Stops what this test started, newest first, by process id.
+e2e_cleanup() {
+  local i
+  for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
+    kill "${e2e_pids[i]}" 2>/dev/null || true
+  done
+  for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
+    local n=0
+    while kill -0 "${e2e_pids[i]}" 2>/dev/null && ((n < 50)); do
+      sleep 0.1
+      n=$((n + 1))
+    done
+    kill -9 "${e2e_pids[i]}" 2>/dev/null || true
+  done
+  if [ -n "${E2E_WORK:-}" ] && [ -d "$E2E_WORK" ]; then
+    cp "$E2E_WORK"/*.log "$E2E_OUT/" 2>/dev/null || true
+    rm -rf "$E2E_WORK"
+  fi
+}
+
+# Runs until cond holds (a shell command) or the timeout passes.
+e2e_wait() {
+  local what=$1 cond=$2 n=0
+  while ! eval "$cond" >/dev/null 2>&1; do
+    sleep 0.1
+    n=$((n + 1))
+    ((n < E2E_TIMEOUT * 10)) || e2e_fail "timed out waiting for $what"
+  done
+}
+
+e2e_begin() {
+  E2E_NAME=$1
+  : "${E2E_DISPLAY:?E2E_DISPLAY must be set}" "${LUMBREL_PROGRAM:?}" "${E2E_ARTIFACTS:?}"
+  E2E_OUT="$E2E_ARTIFACTS/$E2E_NAME"
+  rm -rf "$E2E_OUT"
+  mkdir -p "$E2E_OUT"
+  export DISPLAY=":$E2E_DISPLAY"
+
+  # One test per display number, also across ctest runs started side by side.
+  exec 9>"/tmp/lumbrel-e2e-$E2E_DISPLAY.lock"
+  flock -w 300 9 || e2e_fail "display $DISPLAY stays locked"
+  trap e2e_cleanup EXIT
+  trap 'exit 130' INT TERM
+
+  if [ -e "/tmp/.X$E2E_DISPLAY-lock" ]; then
+    local owner
+    owner=$(tr -d ' ' <"/tmp/.X$E2E_DISPLAY-lock" 2>/dev/null || true)
+    if [ -n "$owner" ] && kill -0 "$owner" 2>/dev/null; then
+      e2e_fail "display $DISPLAY is in use by process $owner"
+    fi
+    rm -f "/tmp/.X$E2E_DISPLAY-lock" "/tmp/.X11-unix/X$E2E_DISPLAY"
+  fi
+
+  E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/lumbrel-e2e-$E2E_NAME.XXXXXX")
+  mkdir -p "$E2E_WORK/home/.config" "$E2E_WORK/home/.local/share" "$E2E_WORK/tmp" \
+    "$E2E_WORK/program"
+  export HOME="$E2E_WORK/home"
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+  chmod 700 "$E2E_WORK/tmp"
+  export XDG_RUNTIME_DIR="$E2E_WORK/tmp"
+  export LUMBREL_REGISTRY="$E2E_WORK/registry.reg"
+  export TMPDIR="$E2E_WORK/tmp"
+  export LC_ALL=C.UTF-8 LUMBREL_CODEPAGE=1252
+  unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+  E2E_PROGRAM_DIR="$E2E_WORK/program"
+  cp "$LUMBREL_PROGRAM" "$E2E_PROGRAM_DIR/lumbrel"
+  cp "$(dirname "$LUMBREL_PROGRAM")/Address.html" "$E2E_PROGRAM_DIR/" 2>/dev/null || true
+  E2E_BOOK1="$E2E_PROGRAM_DIR/Address.rir"
+
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+  e2e_pids+=($!)
+  e2e_wait "the display $DISPLAY" "xdpyinfo"
+  # Before the program starts, so the program finds the notification area.
+  trayer --edge top --align right --widthtype request --height 32 --transparent false \
+    --tint 0x808080 --SetDockType true >"$E2E_WORK/trayer.log" 2>&1 &
+  e2e_pids+=($!)
+  e2e_wait "the tray host" "xdotool search --classname '^panel$'"
+  e2e_tray=$(xdotool search --classname '^panel$' | head -n 1)
+}
+
+# Starts the program with the given arguments ($E2E_WRAPPER, e.g. valgrind, in front when set).
+e2e_start() {
+  # shellcheck disable=SC2086
+  ${E2E_WRAPPER:-} "$E2E_PROGRAM_DIR/lumbrel" "$@" >>"$E2E_WORK/lumbrel.log" 2>&1 &
+  E2E_PID=$!
+  e2e_pids+=("$E2E_PID")
+  e2e_wait "the icon in the tray" "e2e_tray_icon"
+}
+
+e2e_running() { kill -0 "$E2E_PID" 2>/dev/null; }
+
+# Waits for the program to end by itself; fails when it does not.
+e2e_wait_exit() {
+  e2e_wait "the program to end" "! e2e_running"
+  wait "$E2E_PID" 2>/dev/null && E2E_STATUS=0 || E2E_STATUS=$?
+}
+
+# The window id of the icon the program put into the tray host: the innermost window of the
+# tray's panel that is larger than a point.
+e2e_tray_icon() {
+  local icon
+  icon=$(xwininfo -id "$e2e_tray" -tree 2>/dev/null |
+    awk '/^ +0x[0-9a-f]+ / { for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) {
+           split($i, size, /[x+]/); if (size[1] > 4 && size[2] > 4) id = $1 } }
+         END { print id }')
+  [ -n "$icon" ] || return 1
+  echo "$icon"
+}
+
+# Absolute geometry of a window: sets X Y W H.
+e2e_geometry() {
+  local info
+  info=$(xwininfo -id "$1")
+  X=$(awk '/Absolute upper-left X/{print $4}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/{print $4}' <<<"$info")
+  W=$(awk '/Width:/{print $2}' <<<"$info")
+  H=$(awk '/Height:/{print $2}' <<<"$info")
+}
+
+e2e_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# The shown window with this exact title, or nothing.
+e2e_find_window() {
+  local id
+  for id in $(xdotool search --name "^$1\$" 2>/dev/null); do
+    if e2e_viewable "$id"; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+e2e_wait_window() { e2e_wait "the window \"$1\"" "e2e_find_window '$1'"; }
+e2e_wait_no_window() { e2e_wait "the window \"$1\" to go" "! e2e_find_window '$1'"; }
+
+# Clicks with button (1 left, 3 right) at x, y relative to the window.
+e2e_click() {
+  local window=$1 x=$2 y=$3 button=${4:-1}
+  e2e_geometry "$window"
+  xdotool mousemove --sync $((X + x)) $((Y + y))
+  sleep 0.2
+  xdotool click "$button"
+  sleep 0.3
+}
+
+e2e_click_tray_icon() {
+  local icon
+  icon=$(e2e_tray_icon) || e2e_fail "no icon in the tray"
+  e2e_geometry "$icon"
+  e2e_click "$icon" $((W / 2)) $((H / 2)) "${1:-1}"
+}
+
+# Saves a screenshot of the whole screen as $E2E_OUT/NAME.png.
+e2e_shot() {
+  import -window root "$E2E_OUT/$1.png"
+  e2e_log "screenshot: $E2E_OUT/$1.png"
+}
+
+# A picture of part of a window, for comparing what it shows before and after a step.
+e2e_crop() {
+  local window=$1 x=$2 y=$3 w=$4 h=$5 file=$6
+  e2e_geometry "$window"
+  import -window root -crop "${w}x${h}+$((X + x))+$((Y + y))" +repage "$file"
+}
+
+e2e_same_picture() {
+  [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]
+}
+
+# The hive's value line for name (e.g. "StartMinimised"=dword:00000000).
+e2e_hive_value() {
+  grep -i "^\"$1\"=" "$LUMBREL_REGISTRY" | head -n 1 | cut -d= -f2-
+}
+
+e2e_expect_hive() {
+  local got
+  got=$(e2e_hive_value "$1" || true)
+  [ "$got" = "$2" ] || e2e_fail "hive value $1 is '$got', expected '$2'"
+}
+
+e2e_pass() {
+  e2e_log "passed; screenshots in $E2E_OUT"
+}
+
+# Control centres in the address window's client area (its own geometry, fixed).
+ADDRESS="Lumbrel for Windows 95"
+AT_ACCEPT="148 25"
+AT_OPTIONS="485 25"
+AT_CLOSE="603 25"
+AT_NAME_FIELD="396 98"
+AT_TITLE_FIELD="208 98"
+
+# Opens the address window's Options menu and chooses its n-th entry (1: "Create A New
+# Address Book", 2: "Rename Current Address Book", 3: "Setup & Options", 4: "Save Current As
+# Default").
+e2e_options_entry() {
+  local window n=$1 i
+  window=$(e2e_find_window "$ADDRESS") || e2e_fail "the address window is not shown"
+  # shellcheck disable=SC2086
+  e2e_click "$window" $AT_OPTIONS
+  for ((i = 0; i < n; i++)); do
+    xdotool key Down
+    sleep 0.1
+  done
+  xdotool key Return
+  sleep 0.5
+}
+
+# Chooses "Quit Address" from the icon's menu and waits for the program to end.
+e2e_quit() {
+  e2e_click_tray_icon 3
+  sleep 0.3
+  xdotool key Up
+  sleep 0.2
+  xdotool key Return
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "the program ended with status $E2E_STATUS"
+}
+# The height of a tab control's tab strip, and the title of the save-file dialog.
+SETUP_TAB_TOP=24
+SAVE_DIALOG_TITLE="Save As"
