@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Started with an argument, only the icon appears; a click on the icon shows the address
 # window, and a second click leaves it shown.
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin argument_icon_only
 

@@ -2,6 +2,7 @@
 # A book with names lists them in key order (ignoring letter case) and a click on a name
 # shows its record. What the window showed is read back by storing it under a new name:
 # "Accept " stores the fields exactly as shown.
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin browse_book
 : "${E2E_BOOK_TOOL:?}"

@@ -2,6 +2,7 @@
 # With "Close Program on closing address book." off, "Close" only hides the window; the icon
 # stays and shows it again. With the option on (as after a first start), "Close" ends the
 # program.
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin close_hides
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT end the program as "Quit Address" does: the book is written whole and
 # no working file is left behind.
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin ends_on_sigterm
 : "${E2E_BOOK_TOOL:?}"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A first start with no settings: the hive gets its defaults, book 1 is created empty beside
-# the program, and both the address window and the icon appear.
+# the program, and both the address window and the icon appear; "Close" ends the program in
+# this very first run.
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin first_start
 
@@ -17,4 +19,9 @@ e2e_expect_hive TerminateOnClose dword:00000001
 [ -f "$E2E_BOOK1" ] || e2e_fail "book 1 was not created beside the program"
 size=$(stat -c %s "$E2E_BOOK1")
 [ "$size" = 21 ] || e2e_fail "book 1 holds $size bytes, expected the 21 of an empty book"
+
+# shellcheck disable=SC2086
+e2e_click "$(e2e_find_window "$ADDRESS")" $AT_CLOSE
+e2e_wait_exit
+[ "$E2E_STATUS" = 0 ] || e2e_fail "the program ended with status $E2E_STATUS"
 e2e_pass

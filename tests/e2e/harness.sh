@@ -8,7 +8,8 @@
 #   … the test's steps …
 #   e2e_pass             keeps the screenshots and reports success
 # Environment from CTest: LUMBREL_PROGRAM (the built program), E2E_ARTIFACTS (where
-# screenshots are kept), E2E_TOOLS (folder with the test's helper programs).
+# screenshots and the program's output are kept), E2E_BOOK_TOOL (e2e_book, which writes and
+# reads book files). E2E_WRAPPER (e.g. "valgrind") runs the program under another program.
 
 set -euo pipefail
 
@@ -133,12 +134,9 @@ e2e_tray_icon() {
 
 # Absolute geometry of a window: sets X Y W H.
 e2e_geometry() {
-  local info
-  info=$(xwininfo -id "$1")
-  X=$(awk '/Absolute upper-left X/{print $4}' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/{print $4}' <<<"$info")
-  W=$(awk '/Width:/{print $2}' <<<"$info")
-  H=$(awk '/Height:/{print $2}' <<<"$info")
+  local WINDOW SCREEN WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1")"  # sets X and Y
+  W=$WIDTH H=$HEIGHT
 }
 
 e2e_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
@@ -162,7 +160,7 @@ e2e_wait_no_window() { e2e_wait "the window \"$1\" to go" "! e2e_find_window '$1
 e2e_click() {
   local window=$1 x=$2 y=$3 button=${4:-1}
   e2e_geometry "$window"
-  xdotool mousemove --sync $((X + x)) $((Y + y))
+  xdotool mousemove $((X + x)) $((Y + y))
   sleep 0.2
   xdotool click "$button"
   sleep 0.3
@@ -214,6 +212,9 @@ AT_OPTIONS="485 25"
 AT_CLOSE="603 25"
 AT_NAME_FIELD="396 98"
 AT_TITLE_FIELD="208 98"
+# The height of a tab control's tab strip, and the title of the save-file dialog.
+SETUP_TAB_TOP=24
+SAVE_DIALOG_TITLE="Save As"
 
 # Opens the address window's Options menu and chooses its n-th entry (1: "Create A New
 # Address Book", 2: "Rename Current Address Book", 3: "Setup & Options", 4: "Save Current As
@@ -241,6 +242,3 @@ e2e_quit() {
   e2e_wait_exit
   [ "$E2E_STATUS" = 0 ] || e2e_fail "the program ended with status $E2E_STATUS"
 }
-# The height of a tab control's tab strip, and the title of the save-file dialog.
-SETUP_TAB_TOP=24
-SAVE_DIALOG_TITLE="Save As"

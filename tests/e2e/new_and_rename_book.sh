@@ -2,6 +2,7 @@
 # A book created through "Create a New Address Book" (its file name typed into the save-file
 # dialog) and then renamed is in the catalogue under its new title, and both survive a
 # restart.
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin new_and_rename_book
 

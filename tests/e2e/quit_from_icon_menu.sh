@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The icon's menu offers its four entries; "Quit Address" ends the program without a
 # question, and the book is still there afterwards.
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin quit_from_icon_menu
 

@@ -2,6 +2,7 @@
 # An option changed in "Setup & Options" reaches the hive: clicking "Start Up Minimised on
 # Notification Area." and "Save Changes" stores it as a boolean, and the next start shows
 # only the icon.
+# shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin setup_option
 
