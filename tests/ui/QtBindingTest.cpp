@@ -324,6 +324,8 @@ TEST_F(QtTest, ExplorerButtonMenuOpensBelowItOnPress) {
   ASSERT_NE(about, nullptr);
   about->trigger();
   menu->hide();
+  EXPECT_TRUE(log.empty()) << "the click waits until the menu has closed";
+  QApplication::processEvents();
   EXPECT_EQ(log, Log{"about"});
 }
 

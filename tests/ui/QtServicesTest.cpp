@@ -106,6 +106,8 @@ TEST_F(QtTest, PopupMenuShowsVisibleEntriesWithShortcutsAndSubmenus) {
   EXPECT_EQ(adr1->objectName(), "ADR1");
   adr1->trigger();
   popup->hide();
+  EXPECT_TRUE(log.empty()) << "the click waits until the menu has closed";
+  QApplication::processEvents();
   EXPECT_EQ(log, Log{"move"});
 }
 

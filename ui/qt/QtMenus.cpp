@@ -1,6 +1,7 @@
 #include "ui/qt/QtMenus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <memory>
 #include <vector>
@@ -53,7 +54,8 @@ class TMenuItemView : public TControlView {
 
 using TItemViews = std::vector<std::unique_ptr<TMenuItemView>>;
 
-void AddItems(QMenu& menu, const std::vector<TMenuItem*>& items, TItemViews& views) {
+void AddItems(QMenu& menu, const std::vector<TMenuItem*>& items,
+              const std::shared_ptr<TItemViews>& views) {
   for (TMenuItem* item : items) {
     if (!item->Visible()) {
       continue;
@@ -70,11 +72,18 @@ void AddItems(QMenu& menu, const std::vector<TMenuItem*>& items, TItemViews& vie
     } else {
       action = menu.addAction(ActionText(*item));
       auto* view = new TMenuItemView(*item, action);
-      views.emplace_back(view);
-      QObject::connect(action, &QAction::triggered, &menu, [view] {
-        if (TMenuItem* chosen = view->Item()) {
-          chosen->UserClick();
-        }
+      views->emplace_back(view);
+      // The click runs once the menu has closed: a modal window it opens must not run its loop
+      // inside the menu's own key or mouse handling, which would delete the menu under it.
+      QObject::connect(action, &QAction::triggered, &menu, [view, views] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [view, views] {
+              if (TMenuItem* chosen = view->Item()) {
+                chosen->UserClick();
+              }
+            },
+            Qt::QueuedConnection);
       });
     }
     action->setObjectName(QString::fromStdString(item->Name()));
@@ -87,11 +96,11 @@ void AddItems(QMenu& menu, const std::vector<TMenuItem*>& items, TItemViews& vie
 QMenu* PopupMenuAt(TPopupMenu& menu, const QPoint& screenPoint) {
   auto* popup = new QMenu();
   popup->setObjectName(QString::fromStdString(menu.Name()));
-  // Deleted once closed, after the click on the chosen entry has run.
+  // Deleted once closed; the chosen entry's click is queued behind it.
   QObject::connect(popup, &QMenu::aboutToHide, popup, &QObject::deleteLater);
+  // The entries' views live as long as the menu's actions or a queued click still need them.
   auto views = std::make_shared<TItemViews>();
-  AddItems(*popup, menu.Items(), *views);
-  QObject::connect(popup, &QObject::destroyed, [views] { views->clear(); });
+  AddItems(*popup, menu.Items(), views);
   popup->popup(screenPoint);
   return popup;
 }
