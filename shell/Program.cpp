@@ -1,17 +1,38 @@
 #include "shell/Program.h"
 
+#include "address/RegFiles.h"
+#include "address/Settings.h"
 #include "shell/MainForm.h"
 #include "shell/NewAddress.h"
 #include "shell/Options.h"
 #include "shell/about.h"
 #include "shell/rename.h"
 #include "telephony/Callform.h"
+#include "telephony/LineProviders.h"
 #include "telephony/MonForm.h"
 #include "telephony/callstatus.h"
 
 namespace lumbrel {
 
+namespace {
+
+// The modem is the serial device the settings name; no value (or unreadable settings, which
+// the main window reports) means no line device.
+std::string ModemDevice() {
+  TRegFile settings;
+  settings.SetKey(kSettingsKey);
+  try {
+    return settings.ReadValue("ModemDevice", TVariant(std::string())).Text();
+  } catch (const ERegFileError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
 void TProgram::CreateWindows() {
+  // Line devices are listed when the first window opens its line.
+  SetModemDeviceSource(ModemDevice);
   mainForm_ = Application().CreateForm<TMainForm>();
   Application().CreateForm<TfrmAbout>();
   Application().CreateForm<TfrmTAPICall>();
