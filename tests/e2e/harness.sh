@@ -2,14 +2,15 @@
 # host, a fresh home and hive, the program copied into a folder of its own (so book 1, which
 # lives beside the program, is the test's own), and clean-up of everything started, always.
 #
-# A test sets E2E_DISPLAY (50 to 59, one per test) and calls, in turn:
+# A test sets E2E_DISPLAY (50 to 69, one per test) and calls, in turn:
 #   e2e_begin NAME       display, tray host and a fresh world; screenshots go to $E2E_OUT
 #   e2e_start [ARGS…]    starts the program
 #   … the test's steps …
 #   e2e_pass             keeps the screenshots and reports success
 # Environment from CTest: LUMBREL_PROGRAM (the built program), E2E_ARTIFACTS (where
 # screenshots and the program's output are kept), E2E_BOOK_TOOL (e2e_book, which writes and
-# reads book files). E2E_WRAPPER (e.g. "valgrind") runs the program under another program.
+# reads book files), E2E_LUMBREL_BOOK (the lumbrel-book tool), E2E_FAKEMODEM (the stand-in
+# modem). E2E_WRAPPER (e.g. "valgrind") runs the program under another program.
 
 set -euo pipefail
 
@@ -207,6 +208,7 @@ e2e_pass() {
 
 # Control centres in the address window's client area (its own geometry, fixed).
 ADDRESS="Lumbrel for Windows 95"
+AT_ADD="30 25"
 AT_ACCEPT="148 25"
 AT_OPTIONS="485 25"
 AT_CLOSE="603 25"
@@ -242,3 +244,65 @@ e2e_quit() {
   e2e_wait_exit
   [ "$E2E_STATUS" = 0 ] || e2e_fail "the program ended with status $E2E_STATUS"
 }
+
+# The client area of a tab of the address window's PageControl1 (at 176,136) begins below
+# the tab strip and inside the pane's frame.
+AT_PAGE_LEFT=$((176 + 2))
+AT_PAGE_TOP=$((136 + SETUP_TAB_TOP))
+AT_HOME_PHONE_FIELD="$((AT_PAGE_LEFT + 216 + 84)) $((AT_PAGE_TOP + 24 + 10))"
+
+# Writes the hive afresh with text values under the program's key: e2e_write_hive NAME=TEXT…
+e2e_write_hive() {
+  local value
+  {
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Lumbrel]\n'
+    for value in "$@"; do
+      printf '"%s"="%s"\n' "${value%%=*}" "${value#*=}"
+    done
+  } >"$LUMBREL_REGISTRY"
+}
+
+# The pixels of part of a window, one "x y red green blue" line each (x, y relative to the
+# part, colours 0 to 255).
+e2e_pixels() {
+  local window=$1 x=$2 y=$3 w=$4 h=$5
+  e2e_geometry "$window"
+  import -window root -crop "${w}x${h}+$((X + x))+$((Y + y))" +repage -depth 8 txt:- |
+    awk 'NR > 1 { gsub(/[(),:]/, " "); print $1, $2, $3, $4, $5 }'
+}
+
+# Where something of one colour (green, red, or the blue of a selection) shows in part of a
+# window: prints the centre of its pixels relative to the window, or fails when there are
+# fewer than 20 of them.
+e2e_find_colour() {
+  local window=$1 x=$2 y=$3 w=$4 h=$5 colour=$6
+  e2e_pixels "$window" "$x" "$y" "$w" "$h" | awk -v colour="$colour" -v left="$x" -v top="$y" '
+    colour == "green" && $4 > $3 + 50 && $4 > $5 + 50 ||
+    colour == "red" && $3 > $4 + 80 && $3 > $5 + 80 ||
+    colour == "blue" && $5 > $3 + 80 && $5 > $4 + 30 { n++; sx += $1; sy += $2 }
+    END { if (n < 20) exit 1; printf "%d %d\n", left + sx / n, top + sy / n }'
+}
+
+# The number of lines of dark text on a light ground in part of a window, e.g. the lines a
+# log shows: bands of rows holding dark pixels, leaving out a band as narrow as a text cursor.
+e2e_text_lines() {
+  e2e_pixels "$@" | awk '$3 + $4 + $5 < 3 * 128 {
+      if (!($2 in left) || $1 < left[$2]) left[$2] = $1
+      if (!($2 in right) || $1 > right[$2]) right[$2] = $1
+      if ($2 > last) last = $2 }
+    END {
+      for (row = 0; row <= last + 1; row++) {
+        if (row in left) {
+          if (!inside || left[row] < from) from = left[row]
+          if (!inside || right[row] > to) to = right[row]
+          inside = 1
+        } else if (inside) {
+          if (to - from >= 2) n++
+          inside = 0
+        }
+      }
+      print n + 0 }'
+}
+
+# The number of windows the program shows, its open menus included.
+e2e_window_count() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l; }
