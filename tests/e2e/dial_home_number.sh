@@ -38,6 +38,10 @@ e2e_shot before-dialling
 e2e_click "$window" $(dial_button)
 e2e_wait_window "Call Status"
 status=$(e2e_find_window "Call Status")
+# It stands at the address window's top left corner.
+corner() { e2e_geometry "$1"; echo "$X $Y"; }
+e2e_wait "the Call Status window at the address window's corner" \
+  '[ "$(corner "$status")" = "$(corner "$window")" ]'
 # A connected call logs "Dial Tone ok.", "Dialing..........", "wait" and "Connected: …".
 log_lines() { e2e_text_lines "$status" 2 2 295 109; }
 e2e_wait "four lines in the call's log" '[ "$(log_lines)" -ge 4 ]'

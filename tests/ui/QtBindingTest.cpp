@@ -32,6 +32,16 @@ TEST_F(QtTest, FormIsAFixedToolWindowOfItsOwnSizeAtTheScreenCentre) {
   EXPECT_NEAR(window->geometry().center().y(), screen.center().y(), 2);
 }
 
+TEST_F(QtTest, ACentredFormKnowsWhereItStandsAndGoesWhereCodePutsIt) {
+  TBindingForm& form = ShownForm();
+  QWidget* window = WidgetOf<QWidget>(form);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(QPoint(form.Left(), form.Top()), window->pos());
+  form.SetTop(10);
+  form.SetLeft(20);
+  EXPECT_EQ(window->pos(), QPoint(20, 10));
+}
+
 TEST_F(QtTest, ControlsStandAtTheirPlacesWithTheirNames) {
   TBindingForm& form = ShownForm();
   auto* edit = WidgetOf<QLineEdit>(*form.edit);

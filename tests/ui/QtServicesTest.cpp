@@ -76,7 +76,7 @@ TEST_F(QtTest, PopupMenuShowsVisibleEntriesWithShortcutsAndSubmenus) {
     entry->SetCaption(caption);
     return entry;
   };
-  TMenuItem* book = item("AD1", "Dividir Azizaza Vire");
+  TMenuItem* book = item("AD1", "Books & Friends");
   book->SetShortCutText("F5");
   TMenuItem* hidden = item("AD2", "AddressBook2");
   hidden->SetVisible(false);
@@ -97,7 +97,7 @@ TEST_F(QtTest, PopupMenuShowsVisibleEntriesWithShortcutsAndSubmenus) {
   EXPECT_EQ(popup->pos(), QPoint(40, 50));
   QList<QAction*> actions = popup->actions();
   ASSERT_EQ(actions.size(), 4);
-  EXPECT_EQ(actions[0]->text(), "Dividir Azizaza Vire\tF5");
+  EXPECT_EQ(actions[0]->text(), "Books && Friends\tF5") << "an ampersand is shown as it stands";
   EXPECT_FALSE(actions[1]->isEnabled());
   EXPECT_TRUE(actions[2]->isSeparator());
   ASSERT_NE(actions[3]->menu(), nullptr);

@@ -111,7 +111,8 @@ void TFormWindowView::ApplyGeometry() {
   } else {
     window_->setFixedSize(form->ClientWidth(), form->ClientHeight());
   }
-  if (form->Position() == TPosition::poDesigned) {
+  // A centred window is placed once, when first shown; after that it goes where it is put.
+  if (form->Position() == TPosition::poDesigned || shownBefore_) {
     window_->move(form->Left(), form->Top());
   }
 }
@@ -153,6 +154,8 @@ void TFormWindowView::Show() {
     window_->move(frame.topLeft());
   }
   shownBefore_ = true;
+  // The form knows where its window stands, so others can be placed against it.
+  form->SetBounds(window_->x(), window_->y(), form->Width(), form->Height());
   window_->show();
   window_->raise();
   window_->activateWindow();

@@ -11,8 +11,13 @@
 namespace lumbrel::qt {
 namespace {
 
+// A caption is shown as it stands: an ampersand marks no shortcut letter.
+QString CaptionText(const TMenuItem& item) {
+  return FromAnsi(item.Caption()).replace('&', "&&");
+}
+
 QString ActionText(const TMenuItem& item) {
-  QString text = FromAnsi(item.Caption());
+  QString text = CaptionText(item);
   if (!item.ShortCutText().empty()) {
     text += '\t' + FromAnsi(item.ShortCutText());
   }
@@ -66,7 +71,7 @@ void AddItems(QMenu& menu, const std::vector<TMenuItem*>& items,
     }
     QAction* action;
     if (!item->Items().empty()) {
-      QMenu* submenu = menu.addMenu(FromAnsi(item->Caption()));
+      QMenu* submenu = menu.addMenu(CaptionText(*item));
       AddItems(*submenu, item->Items(), views);
       action = submenu->menuAction();
     } else {
