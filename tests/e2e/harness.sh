@@ -96,10 +96,20 @@ e2e_begin() {
   Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
   e2e_pids+=($!)
   e2e_wait "the display $DISPLAY" "xdpyinfo"
-  # Before the program starts, so the program finds the notification area.
-  trayer --edge top --align right --widthtype request --height 32 --transparent false \
-    --tint 0x808080 --SetDockType true >"$E2E_WORK/trayer.log" 2>&1 &
-  e2e_pids+=($!)
+  # Before the program starts, so the program finds the notification area. On a busy machine
+  # the tray host can fail to connect to a display that has only just come up: try again.
+  local attempt tray_pid
+  for attempt in 1 2 3; do
+    trayer --edge top --align right --widthtype request --height 32 --transparent false \
+      --tint 0x808080 --SetDockType true >>"$E2E_WORK/trayer.log" 2>&1 &
+    tray_pid=$!
+    e2e_pids+=("$tray_pid")
+    e2e_wait "the tray host" "xdotool search --classname '^panel$' || ! kill -0 $tray_pid"
+    if kill -0 "$tray_pid" 2>/dev/null; then
+      break
+    fi
+    e2e_log "the tray host ended at once (attempt $attempt); starting it again"
+  done
   e2e_wait "the tray host" "xdotool search --classname '^panel$'"
   e2e_tray=$(xdotool search --classname '^panel$' | head -n 1)
 }
