@@ -174,26 +174,8 @@ int TStringList::IndexOf(const std::string& s) const {
 }
 
 bool TStringList::Find(const std::string& s, int& index) const {
-  int lo = 0;
-  int hi = Count() - 1;
-  bool found = false;
-  while (lo <= hi) {
-    int mid = (lo + hi) / 2;
-    int c = compare_(items_[mid].text, s);
-    if (c < 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
-      if (c == 0) {
-        found = true;
-        if (duplicates_ != TDuplicates::dupAccept) {
-          lo = mid;
-        }
-      }
-    }
-  }
-  index = lo;
-  return found;
+  return FindSorted(
+      Count(), [&](int i) { return compare_(items_[i].text, s); }, duplicates_, index);
 }
 
 void TStringList::SetSorted(bool sorted) {

@@ -59,6 +59,33 @@ class TStrings : public TObject {
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
 
+// The binary search of sorted string lists over count elements, where compareAt(i) compares
+// element i with the key sought. Returns whether an equal element was found, and in index its
+// position (unless duplicates are accepted, the equal one) or else where the key would go.
+template <class CompareAt>
+bool FindSorted(int count, CompareAt compareAt, TDuplicates duplicates, int& index) {
+  int lo = 0;
+  int hi = count - 1;
+  bool found = false;
+  while (lo <= hi) {
+    int mid = (lo + hi) / 2;
+    int c = compareAt(mid);
+    if (c < 0) {
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+      if (c == 0) {
+        found = true;
+        if (duplicates != TDuplicates::dupAccept) {
+          lo = mid;
+        }
+      }
+    }
+  }
+  index = lo;
+  return found;
+}
+
 // The general string list: unsorted or sorted by a comparison (the key comparison unless
 // another is given), with a duplicates policy that applies while sorted.
 class TStringList : public TStrings {

@@ -86,26 +86,8 @@ int TMyStringList::IndexOf(const std::string& key) const {
 }
 
 bool TMyStringList::Find(const std::string& key, int& index) const {
-  int lo = 0;
-  int hi = count_ - 1;
-  bool found = false;
-  while (lo <= hi) {
-    int mid = (lo + hi) / 2;
-    int c = CompareKeys(items_[mid].key, key);
-    if (c < 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid - 1;
-      if (c == 0) {
-        found = true;
-        if (duplicates_ != TDuplicates::dupAccept) {
-          lo = mid;
-        }
-      }
-    }
-  }
-  index = lo;
-  return found;
+  return FindSorted(
+      count_, [&](int i) { return CompareKeys(items_[i].key, key); }, duplicates_, index);
 }
 
 void TMyStringList::Exchange(int first, int second) {
