@@ -1,5 +1,7 @@
 #include "telephony/Callform.h"
 
+#include <functional>
+
 #include "telephony/CallLog.h"
 
 namespace lumbrel {
@@ -60,16 +62,9 @@ TfrmTAPICall::TfrmTAPICall(TComponent* owner) : TForm(owner) {
 }
 
 void TfrmTAPICall::FormCreate(TObject*) {
-  CallParams = LINECALLPARAMS{};
-  CallParams.dwTotalSize = sizeof CallParams;
-  CallParams.dwBearerMode = LINEBEARERMODE_VOICE;
-  CallParams.dwMediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;
-  OpenTapiLine(
-      [this](std::uint32_t device, std::uint32_t message, std::uint32_t instance,
-             std::uint32_t param1, std::uint32_t param2, std::uint32_t param3) {
-        CallFormLineCallback(device, message, instance, param1, param2, param3);
-      },
-      LINEMAPPER, LINECALLPRIVILEGE_NONE, 0, &CallParams, LineApp, LineHandle);
+  CallParams = VoiceCallParams();
+  OpenTapiLine(std::bind_front(&TfrmTAPICall::CallFormLineCallback, this), LINEMAPPER,
+               LINECALLPRIVILEGE_NONE, 0, &CallParams, LineApp, LineHandle);
   if (LineHandle == 0) {
     Log("Error!!");
   }

@@ -1,5 +1,7 @@
 #include "telephony/MonForm.h"
 
+#include <functional>
+
 #include "telephony/CallLog.h"
 
 namespace lumbrel {
@@ -21,12 +23,8 @@ TfrmTAPIMon::TfrmTAPIMon(TComponent* owner) : TForm(owner) {
 }
 
 void TfrmTAPIMon::FormCreate(TObject*) {
-  OpenTapiLine(
-      [this](std::uint32_t device, std::uint32_t message, std::uint32_t instance,
-             std::uint32_t param1, std::uint32_t param2, std::uint32_t param3) {
-        MonitorLineCallback(device, message, instance, param1, param2, param3);
-      },
-      0, LINECALLPRIVILEGE_MONITOR, LINEMEDIAMODE_DATAMODEM, nullptr, LineApp, LineHandle);
+  OpenTapiLine(std::bind_front(&TfrmTAPIMon::MonitorLineCallback, this), 0,
+               LINECALLPRIVILEGE_MONITOR, LINEMEDIAMODE_DATAMODEM, nullptr, LineApp, LineHandle);
   Log(LineApp != 0 ? "Monitoring calls..." : "Error!");
 }
 

@@ -179,6 +179,9 @@ void OpenTapiLine(LINECALLBACK callback, std::uint32_t device, std::uint32_t pri
                   std::uint32_t mediaModes, const LINECALLPARAMS* callParams, HLINEAPP& lineApp,
                   HLINE& line);
 
+// Call parameters for a voice call: the total size set, voice bearer and interactive voice.
+LINECALLPARAMS VoiceCallParams();
+
 // Ends what OpenTapiLine started: lineClose when line is not 0, then lineShutdown when lineApp
 // is not 0. The handles are left as they are.
 void CloseTapiLine(HLINEAPP lineApp, HLINE line);

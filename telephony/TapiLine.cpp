@@ -25,6 +25,14 @@ void OpenTapiLine(LINECALLBACK callback, std::uint32_t device, std::uint32_t pri
   line = opened;
 }
 
+LINECALLPARAMS VoiceCallParams() {
+  LINECALLPARAMS params{};
+  params.dwTotalSize = sizeof params;
+  params.dwBearerMode = LINEBEARERMODE_VOICE;
+  params.dwMediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;
+  return params;
+}
+
 void CloseTapiLine(HLINEAPP lineApp, HLINE line) {
   if (line != 0) {
     lineClose(line);

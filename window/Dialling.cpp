@@ -1,6 +1,8 @@
 // Dialling the shown person's home or business number on the window's own line, hanging up, and
 // the call's progress as lines of the current Call Status window's log.
 
+#include <functional>
+
 #include "telephony/CallLog.h"
 #include "telephony/callstatus.h"
 #include "window/frmAddress.h"
@@ -9,16 +11,9 @@ namespace lumbrel {
 
 // The line is opened once, at creation, and kept until the window is destroyed.
 void TAddress::OpenLine() {
-  CallParams = LINECALLPARAMS{};
-  CallParams.dwTotalSize = sizeof CallParams;
-  CallParams.dwBearerMode = LINEBEARERMODE_VOICE;
-  CallParams.dwMediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;
-  OpenTapiLine(
-      [this](std::uint32_t device, std::uint32_t message, std::uint32_t instance,
-             std::uint32_t param1, std::uint32_t param2, std::uint32_t param3) {
-        AddressLineCallback(device, message, instance, param1, param2, param3);
-      },
-      LINEMAPPER, LINECALLPRIVILEGE_NONE, 0, &CallParams, LineApp, LineHandle);
+  CallParams = VoiceCallParams();
+  OpenTapiLine(std::bind_front(&TAddress::AddressLineCallback, this), LINEMAPPER,
+               LINECALLPRIVILEGE_NONE, 0, &CallParams, LineApp, LineHandle);
   SetCallStatusTarget(this);
   if (LineHandle == 0) {
     LogCallStatus("Error!!");
