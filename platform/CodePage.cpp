@@ -111,21 +111,41 @@ int AnsiCodePage() {
   return codePage;
 }
 
+namespace {
+
+// The table of the code page in use, looked up again only when the code page changes.
+const CodePageTable& CurrentTable() {
+  thread_local int page = 0;
+  thread_local const CodePageTable* table = nullptr;
+  if (int current = AnsiCodePage(); current != page) {
+    table = &TableFor(current);
+    page = current;
+  }
+  return *table;
+}
+
+}  // namespace
+
 void SetAnsiCodePage(int codePage) {
   ChosenCodePage() = codePage;
 }
 
-std::u16string AnsiToUtf16(std::string_view ansi) {
-  const CodePageTable& table = TableFor(AnsiCodePage());
-  std::u16string text(ansi.size(), u'\0');
+void AnsiToUtf16(std::string_view ansi, std::u16string& text) {
+  const CodePageTable& table = CurrentTable();
+  text.resize(ansi.size());
   for (std::size_t i = 0; i < ansi.size(); ++i) {
     text[i] = table.toUnicode[static_cast<unsigned char>(ansi[i])];
   }
+}
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+  std::u16string text;
+  AnsiToUtf16(ansi, text);
   return text;
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-  const CodePageTable& table = TableFor(AnsiCodePage());
+  const CodePageTable& table = CurrentTable();
   std::string text;
   text.reserve(ansi.size());
   for (char byte : ansi) {
@@ -139,7 +159,7 @@ std::string AnsiToUtf8(std::string_view ansi) {
 }
 
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
-  const CodePageTable& table = TableFor(AnsiCodePage());
+  const CodePageTable& table = CurrentTable();
   std::string text;
   text.reserve(utf8.size());
   int32_t i = 0;

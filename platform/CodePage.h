@@ -21,5 +21,7 @@ std::string AnsiToUtf8(std::string_view ansi);
 std::optional<std::string> Utf8ToAnsi(std::string_view utf8);
 // Decodes stored 8-bit text to UTF-16, one code unit per byte.
 std::u16string AnsiToUtf16(std::string_view ansi);
+// The same into text, reusing its storage.
+void AnsiToUtf16(std::string_view ansi, std::u16string& text);
 
 }  // namespace lumbrel

@@ -61,8 +61,11 @@ UCollator* CurrentCollator() {
 }  // namespace
 
 int CompareKeys(const std::string& a, const std::string& b) {
-  std::u16string left = AnsiToUtf16(a);
-  std::u16string right = AnsiToUtf16(b);
+  // Comparisons run in every lookup: the decoded keys reuse their buffers.
+  thread_local std::u16string left;
+  thread_local std::u16string right;
+  AnsiToUtf16(a, left);
+  AnsiToUtf16(b, right);
   UCollationResult result =
       ucol_strcoll(CurrentCollator(), reinterpret_cast<const UChar*>(left.data()),
                    static_cast<int32_t>(left.size()), reinterpret_cast<const UChar*>(right.data()),
