@@ -12,13 +12,7 @@ e2e_begin add_person
 e2e_start
 e2e_wait_window "$ADDRESS"
 window=$(e2e_find_window "$ADDRESS")
-# The row of the list's selection (rows of 13 pixels below the list's top at 56).
-selected_row() {
-  local x y
-  read -r x y < <(e2e_find_colour "$window" 10 58 149 325 blue) || return 1
-  echo $(((y - 59) / 13))
-}
-e2e_wait "the first name to be selected" '[ "$(selected_row)" = 0 ]'
+e2e_wait "the first name to be selected" '[ "$(e2e_selected_row)" = 0 ]'
 
 # shellcheck disable=SC2086
 e2e_click "$window" $AT_ADD
@@ -37,7 +31,7 @@ e2e_shot typed
 e2e_click "$window" $AT_ACCEPT
 
 # The list's selection moves to the new name, the second in key order.
-e2e_wait "the new name's row to be selected" '[ "$(selected_row)" = 1 ]'
+e2e_wait "the new name's row to be selected" '[ "$(e2e_selected_row)" = 1 ]'
 e2e_wait "Accept to be disabled" "! accept_enabled"
 e2e_shot accepted
 e2e_quit

@@ -316,3 +316,11 @@ e2e_text_lines() {
 
 # The number of windows the program shows, its open menus included.
 e2e_window_count() { xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | wc -l; }
+
+# The row of the address window's name list that is selected (rows of 13 pixels below the
+# list's top at 56), found by the selection's colour; the window id is in $window.
+e2e_selected_row() {
+  local x y
+  read -r x y < <(e2e_find_colour "$window" 10 58 149 325 blue) || return 1
+  echo $(((y - 59) / 13))
+}

@@ -20,15 +20,9 @@ record=$("$E2E_LUMBREL_BOOK" show "$E2E_BOOK1" "Bob Baker" --json)
 e2e_start
 e2e_wait_window "$ADDRESS"
 window=$(e2e_find_window "$ADDRESS")
-# The row of the list's selection (rows of 13 pixels below the list's top at 56).
-selected_row() {
-  local x y
-  read -r x y < <(e2e_find_colour "$window" 10 58 149 325 blue) || return 1
-  echo $(((y - 59) / 13))
-}
-e2e_wait "the first name to be selected" '[ "$(selected_row)" = 0 ]'
+e2e_wait "the first name to be selected" '[ "$(e2e_selected_row)" = 0 ]'
 e2e_click "$window" 60 $((56 + 3 + 13 + 6))  # Bob Baker, the second row
-e2e_wait "Bob Baker to be selected" '[ "$(selected_row)" = 1 ]'
+e2e_wait "Bob Baker to be selected" '[ "$(e2e_selected_row)" = 1 ]'
 e2e_shot selected
 
 # The Options menu's last entry is the submenu "Move Current Name To:", whose entries are
@@ -48,7 +42,7 @@ e2e_shot delete-question
 xdotool key y  # Yes
 e2e_wait_no_window "Confirm"
 # The entry that takes the deleted one's place, or the one before it, is selected.
-e2e_wait "Alice Adams to be selected" '[ "$(selected_row)" = 0 ]'
+e2e_wait "Alice Adams to be selected" '[ "$(e2e_selected_row)" = 0 ]'
 e2e_shot moved
 e2e_quit
 
