@@ -1,4 +1,5 @@
 #include "address/AddressRecord.h"
+#include "tests/address/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -122,15 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string(20, '\0') + std::string("hi\0tail\0more", 12),
                        {"", "", "", "", "", "", "", "", "", "",  "",
                         "", "", "", "", "", "", "", "", "", "hi"}}),
-    [](const testing::TestParamInfo<ShortBlockCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-          c = '_';
-        }
-      }
-      return name;
-    });
+    TableCaseName());
 
 }  // namespace
 }  // namespace lumbrel

@@ -1,4 +1,5 @@
 #include "address/HiveFormat.h"
+#include "tests/address/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -208,15 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 3},
                     DamagedCase{"continuation with junk",
                                 std::string(kKey) + "\"a\"=hex:01,\\\n  zz\n\"b\"=\"c\"\n", 4}),
-    [](const testing::TestParamInfo<DamagedCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-          c = '_';
-        }
-      }
-      return name;
-    });
+    TableCaseName());
 
 }  // namespace
 }  // namespace lumbrel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "HiveFixture.h"
+#include "tests/address/CaseName.h"
 
 namespace lumbrel {
 
@@ -119,15 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"V\"=hex:05,00,ff,ff,ff,ff,ff,ff,00,00,00,00,00,00,f8,3f\n", 0, 1.5},
         ReadCase{"zero bytes give the default", "\"V\"=hex:\n", "d", "d"},
         ReadCase{"zero-byte text gives the default", "\"V\"=hex(1):\n", "d", "d"}),
-    [](const testing::TestParamInfo<ReadCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-          c = '_';
-        }
-      }
-      return name;
-    });
+    TableCaseName());
 
 TEST_F(RegFile, ReadingInAMissingKeyCreatesTheKey) {
   EXPECT_EQ(reg_.ReadValue("Missing", "d"), TVariant("d"));
@@ -175,15 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"text", "Dividir \"Azizaza\" Vire",
                               "\"V\"=\"Dividir \\\"Azizaza\\\" Vire\"", "Dividir \"Azizaza\" Vire"},
                     WriteCase{"empty text", "", "\"V\"=\"\"", ""}),
-    [](const testing::TestParamInfo<WriteCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-          c = '_';
-        }
-      }
-      return name;
-    });
+    TableCaseName());
 
 TEST_F(RegFile, EmptyOrNullIsRefusedAndLeavesTheStoredValue) {
   for (const TVariant& invalid : {TVariant(), TVariant::Null()}) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HiveFixture.h"
+#include "tests/address/CaseName.h"
 
 namespace lumbrel {
 namespace {
@@ -118,15 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"a number written as text counts",
                                "\"UseWeb\"=\"1\"\n",
                                {false, false, true, 0, 1}}),
-    [](const testing::TestParamInfo<OptionCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-          c = '_';
-        }
-      }
-      return name;
-    });
+    TableCaseName());
 
 TEST_F(Settings, FailureLeavesTheOptionsNotReachedOff) {
   const std::string damaged = std::string(kKey) + "garbage\n";
@@ -193,15 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "\"AddressBook4Title\"=\"Club\"\n\"DefaultName\"=\"Club\"\n",
                       {{1, "Dividir Azizaza Vire"}, {2, "Work"}, {4, "Club"}},
                       2}),
-    [](const testing::TestParamInfo<CatalogueCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-          c = '_';
-        }
-      }
-      return name;
-    });
+    TableCaseName());
 
 TEST_F(Settings, GapsMapEntriesToTheirOwnSlotsFiles) {
   WriteHive(std::string(kKey) +
