@@ -61,10 +61,9 @@ void TAddress::ShowSelected() {
   }
 }
 
-// Refilling the list leaves no name selected, as clearing a list box does.
+// The list is emptied first, so no name stays selected.
 void TAddress::FillNames() {
   Addresses->FillKeyList(KeyList->Items());
-  KeyList->SetItemIndex(-1);
 }
 
 void TAddress::AddShownRecord(TItemStore& store, const std::string& name) {
