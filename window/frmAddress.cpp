@@ -116,6 +116,14 @@ TAddress::TAddress(TComponent* owner, TOptions& options, TAddressDialogs& dialog
 TAddress::~TAddress() {
   SetCallStatusTarget(nullptr);
   CloseTapiLine(LineApp, LineHandle);
+  // The book is written here rather than when its store goes, so that a book that cannot be
+  // written is still reported (its changes stay in the store's working files).
+  if (!Addresses->FileName().empty()) {
+    Addresses->SetFileName("");
+    if (!Addresses->LastOpenError().empty()) {
+      ShowMessage(Addresses->LastOpenError());
+    }
+  }
 }
 
 // The toolbar's "Help" and "Options" buttons open these.

@@ -286,5 +286,17 @@ TEST_F(AddressBooksTest, AMoveWhoseTargetCannotBeWrittenIsReportedAndKeepsTheNam
   EXPECT_EQ(ListedNames(), (Strings{"Ann", "Bob"}));
 }
 
+TEST_F(AddressBooksTest, ABookThatCannotBeWrittenAtTheEndIsReported) {
+  TAddress& w = OpenFiveBooks();
+  const std::string book = w.Addresses->FileName();
+  FullDriveFor fullDrive(book);
+  ScopedFileSystem failing(fullDrive);
+  EndProgram();
+
+  ASSERT_EQ(services_.messages.size(), 1u);
+  EXPECT_NE(services_.messages[0].text.find("The drive is full"), std::string::npos)
+      << services_.messages[0].text;
+}
+
 }  // namespace
 }  // namespace lumbrel::testing
