@@ -25,19 +25,7 @@ stop_all() {
     wait "${pids[i]}" 2>/dev/null || true
   done
 }
-trap stop_all EXIT
 trap 'exit 130' INT TERM
-
-# A display number nobody uses (the tests take 50 to 59).
-display=
-for n in $(seq 90 99); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-    display=$n
-    break
-  fi
-done
-[ -n "$display" ] || { echo "run: no free display number between :90 and :99" >&2; exit 1; }
-export DISPLAY=":$display"
 
 wait_for() {  # what, command: waits up to 20 s for command to succeed
   local n=0
@@ -51,9 +39,15 @@ wait_for() {  # what, command: waits up to 20 s for command to succeed
   done
 }
 
-echo "No display: starting a virtual display $DISPLAY with a tray host."
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# The server takes a display number no other server holds and writes it to the file once it
+# accepts connections.
+number_file=$(mktemp "${TMPDIR:-/tmp}/lumbrel-display.XXXXXX")
+trap 'stop_all; rm -f "$number_file"' EXIT
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
 pids+=($!)
+wait_for "the virtual display" "grep -q '^[0-9][0-9]*\$' '$number_file'"
+export DISPLAY=":$(cat "$number_file")"
+echo "No display: running Lumbrel on the virtual display $DISPLAY with a tray host."
 wait_for "the virtual display" xdpyinfo
 trayer --edge top --align right --widthtype request --height 32 --transparent false \
   --tint 0x808080 --SetDockType true >/dev/null 2>&1 &

@@ -2,8 +2,8 @@
 # host, a fresh home and hive, the program copied into a folder of its own (so book 1, which
 # lives beside the program, is the test's own), and clean-up of everything started, always.
 #
-# A test sets E2E_DISPLAY (50 to 69, one per test) and calls, in turn:
-#   e2e_begin NAME       display, tray host and a fresh world; screenshots go to $E2E_OUT
+# A test calls, in turn:
+#   e2e_begin NAME       a free display, tray host and a fresh world; screenshots go to $E2E_OUT
 #   e2e_start [ARGS…]    starts the program
 #   … the test's steps …
 #   e2e_pass             keeps the screenshots and reports success
@@ -56,26 +56,14 @@ e2e_wait() {
 
 e2e_begin() {
   E2E_NAME=$1
-  : "${E2E_DISPLAY:?E2E_DISPLAY must be set}" "${LUMBREL_PROGRAM:?}" "${E2E_ARTIFACTS:?}"
+  : "${LUMBREL_PROGRAM:?}" "${E2E_ARTIFACTS:?}"
   E2E_OUT="$E2E_ARTIFACTS/$E2E_NAME"
   rm -rf "$E2E_OUT"
   mkdir -p "$E2E_OUT"
-  export DISPLAY=":$E2E_DISPLAY"
-
-  # One test per display number, also across ctest runs started side by side.
-  exec 9>"/tmp/lumbrel-e2e-$E2E_DISPLAY.lock"
-  flock -w 300 9 || e2e_fail "display $DISPLAY stays locked"
+  # No screenshot of anyone else's screen before this test's own display is up.
+  unset DISPLAY
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM
-
-  if [ -e "/tmp/.X$E2E_DISPLAY-lock" ]; then
-    local owner
-    owner=$(tr -d ' ' <"/tmp/.X$E2E_DISPLAY-lock" 2>/dev/null || true)
-    if [ -n "$owner" ] && kill -0 "$owner" 2>/dev/null; then
-      e2e_fail "display $DISPLAY is in use by process $owner"
-    fi
-    rm -f "/tmp/.X$E2E_DISPLAY-lock" "/tmp/.X11-unix/X$E2E_DISPLAY"
-  fi
 
   E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/lumbrel-e2e-$E2E_NAME.XXXXXX")
   mkdir -p "$E2E_WORK/home/.config" "$E2E_WORK/home/.local/share" "$E2E_WORK/tmp" \
@@ -93,8 +81,17 @@ e2e_begin() {
   cp "$(dirname "$LUMBREL_PROGRAM")/Address.html" "$E2E_PROGRAM_DIR/" 2>/dev/null || true
   E2E_BOOK1="$E2E_PROGRAM_DIR/Address.rir"
 
-  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-  e2e_pids+=($!)
+  # The server takes the first display number no other server holds and writes it to the
+  # file once it accepts connections, so tests run side by side with each other and with any
+  # other X server.
+  local number_file="$E2E_WORK/display" xvfb_pid
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+    3>"$number_file" >"$E2E_WORK/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  e2e_pids+=("$xvfb_pid")
+  e2e_wait "a virtual display" "grep -q '^[0-9][0-9]*\$' '$number_file' || ! kill -0 $xvfb_pid"
+  kill -0 "$xvfb_pid" 2>/dev/null || e2e_fail "Xvfb ended: $(tail -n 3 "$E2E_WORK/xvfb.log")"
+  export DISPLAY=":$(cat "$number_file")"
   e2e_wait "the display $DISPLAY" "xdpyinfo"
   # Before the program starts, so the program finds the notification area. On a busy machine
   # the tray host can fail to connect to a display that has only just come up: try again.
@@ -186,6 +183,7 @@ e2e_click_tray_icon() {
 
 # Saves a screenshot of the whole screen as $E2E_OUT/NAME.png.
 e2e_shot() {
+  [ -n "${DISPLAY:-}" ] || return 1
   import -window root "$E2E_OUT/$1.png"
   e2e_log "screenshot: $E2E_OUT/$1.png"
 }
