@@ -1,6 +1,7 @@
 #include "platform/Collation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 #include <cstdlib>
 #include <memory>
@@ -20,8 +21,15 @@ std::string& ChosenLocale() {
   return locale;
 }
 
-std::unique_ptr<UCollator, CollatorCloser>& Collator() {
-  static std::unique_ptr<UCollator, CollatorCloser> collator;
+using TCollator = std::unique_ptr<UCollator, CollatorCloser>;
+
+TCollator& Collator() {
+  static TCollator collator;
+  return collator;
+}
+
+TCollator& PrimaryCollator() {
+  static TCollator collator;
   return collator;
 }
 
@@ -44,8 +52,8 @@ std::string LocaleFromEnvironment() {
   return "C";
 }
 
-UCollator* CurrentCollator() {
-  auto& collator = Collator();
+// The collator of the chosen locale at strength, opened on first use.
+UCollator* OpenCollator(TCollator& collator, UCollationStrength strength) {
   if (!collator) {
     std::string locale = ChosenLocale().empty() ? LocaleFromEnvironment() : ChosenLocale();
     UErrorCode status = U_ZERO_ERROR;
@@ -53,9 +61,13 @@ UCollator* CurrentCollator() {
     if (U_FAILURE(status)) {
       throw std::runtime_error("no collation for the locale " + locale);
     }
-    ucol_setStrength(collator.get(), UCOL_SECONDARY);
+    ucol_setStrength(collator.get(), strength);
   }
   return collator.get();
+}
+
+UCollator* CurrentCollator() {
+  return OpenCollator(Collator(), UCOL_SECONDARY);
 }
 
 }  // namespace
@@ -76,6 +88,27 @@ int CompareKeys(const std::string& a, const std::string& b) {
 void SetCollationLocale(std::string_view locale) {
   ChosenLocale() = std::string(locale);
   Collator().reset();
+  PrimaryCollator().reset();
+}
+
+std::string PrimaryKey(std::string_view utf8) {
+  thread_local std::u16string text;
+  thread_local std::string key;
+  text.resize(utf8.size());
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8Lenient(reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                       &length, utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+  if (U_FAILURE(status)) {
+    return {};
+  }
+  UCollator* collator = OpenCollator(PrimaryCollator(), UCOL_PRIMARY);
+  const auto* units = reinterpret_cast<const UChar*>(text.data());
+  int32_t size = ucol_getSortKey(collator, units, length, nullptr, 0);
+  key.resize(static_cast<std::size_t>(size));
+  ucol_getSortKey(collator, units, length, reinterpret_cast<uint8_t*>(key.data()), size);
+  // Primary weights never hold the bytes 0 (the terminator) or 1 (the level separator).
+  return key.substr(0, key.find_first_of(std::string_view("\0\1", 2)));
 }
 
 }  // namespace lumbrel

@@ -14,4 +14,9 @@ int CompareKeys(const std::string& a, const std::string& b);
 // environment. Tests call it so that they pass on any machine.
 void SetCollationLocale(std::string_view locale);
 
+// The collation key of UTF-8 text at primary strength in the same locale, without its
+// terminator: letter case and accents are ignored, so "Émile" and "emile" have the same key,
+// and the key of a word's beginning is the beginning of the word's key.
+std::string PrimaryKey(std::string_view utf8);
+
 }  // namespace lumbrel

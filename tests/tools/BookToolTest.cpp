@@ -156,6 +156,22 @@ TEST_F(BookToolTest, ShowPrintsTheRecordForPeopleAndAsJson) {
             "}\n");
 }
 
+TEST_F(BookToolTest, FindPrintsThePeopleWhoMatchEveryWordAndTheirRecordsAsJson) {
+  Done(
+      {"add", book_, "Émile Zola", "--HomePhone", "01 45-26", "--BusinessAddress1", "Charpentier"});
+  Done({"add", book_, "Emma Bovary", "--HomeEMail", "emma@yonville.fr"});
+  Done({"add", book_, "Bob Anders", "--Notes", "met at\nthe yonville fair"});
+  EXPECT_EQ(Done({"find", book_, "EM"}), "Émile Zola\nEmma Bovary\n");
+  EXPECT_EQ(Done({"find", book_, "yonville"}), "Bob Anders\nEmma Bovary\n");
+  EXPECT_EQ(Done({"find", book_, "zola", "4526", "charp"}), "Émile Zola\n");
+  EXPECT_EQ(Done({"find", book_, "nobody"}), "");
+  EXPECT_EQ(Done({"find", book_, "nobody", "--json"}), "[]\n");
+  const std::string json = Done({"find", book_, "--json", "bo"});
+  EXPECT_EQ(json.rfind("[\n{\n  \"Name\": \"Bob Anders\",\n", 0), 0u) << json;
+  EXPECT_NE(json.find("},\n{\n  \"Name\": \"Emma Bovary\",\n"), std::string::npos) << json;
+  EXPECT_EQ(json.substr(json.size() - 4), "}\n]\n");
+}
+
 TEST_F(BookToolTest, TextIsStoredInTheCodePageAsTypedUpToTheLimits) {
   const std::string notes = std::string(996, 'x') + "\nyy";  // 1000 with the CR LF
   Done({"add", book_, " Zoë ", "--Title", "Prof.", "--Notes", notes});
@@ -346,6 +362,7 @@ TEST_F(BookToolTest, WrongCommandLinesExitWithTwoAndTouchNothing) {
       {"add", book_, "Cy", "--HomePhone", "1", "--HomePhone", "2"},
       {"set", book_, "Ann"},
       {"list", book_, "extra"},
+      {"find", book_},
       {"list", ""},
       {"show", book_, "Ann", "--json", "--json"},
       {"delete", book_, "Ann", "--filter", "A"},
@@ -363,7 +380,7 @@ TEST_F(BookToolTest, WrongCommandLinesExitWithTwoAndTouchNothing) {
 
 TEST_F(BookToolTest, HelpIsThereForTheToolAndEveryCommand) {
   EXPECT_EQ(Done({"--help"}).rfind("usage: lumbrel-book COMMAND", 0), 0u);
-  for (const char* command : {"list", "show", "add", "set", "delete", "pack", "check"}) {
+  for (const char* command : {"list", "find", "show", "add", "set", "delete", "pack", "check"}) {
     SCOPED_TRACE(command);
     const std::string help = Done({command, "--help"});
     EXPECT_EQ(help.rfind(std::string("usage: lumbrel-book ") + command + " BOOK", 0), 0u);

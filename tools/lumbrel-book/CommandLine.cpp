@@ -53,7 +53,7 @@ TArguments ParseArguments(const std::vector<std::string>& words, const TCommandS
   if (arguments.Operands.size() < syntax.Operands.size()) {
     throw usage(syntax.Operands[arguments.Operands.size()] + " is missing");
   }
-  if (arguments.Operands.size() > syntax.Operands.size()) {
+  if (arguments.Operands.size() > syntax.Operands.size() && !syntax.LastRepeats) {
     throw usage("unexpected " + arguments.Operands[syntax.Operands.size()]);
   }
   for (std::size_t i = 0; i < syntax.Operands.size(); ++i) {

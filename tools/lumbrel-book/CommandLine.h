@@ -12,6 +12,7 @@ struct TCommandSyntax {
   std::vector<std::string> Operands;      // in order, e.g. BOOK, NAME; all of them required
   std::vector<std::string> ValueOptions;  // "--NAME VALUE", NAME without the dashes
   std::vector<std::string> Flags;         // "--NAME"
+  bool LastRepeats = false;               // the last operand may be given more than once
 };
 
 // A command line read by its command's syntax.

@@ -46,6 +46,20 @@ const std::vector<TCommand>& Table() {
            kBookHelp,
        {{"BOOK"}, {"filter"}, {}},
        RunList},
+      {"find",
+       "find BOOK WORDS... [--json]",
+       "print the names of the people who match every word",
+       std::string(
+           "Prints, in key order, the names of the people for whom every word is the\n"
+           "beginning of a word of their name, e-mail addresses, company (the first business\n"
+           "line) or notes; a word of digits (dashes allowed) also matches when it stands in\n"
+           "one of their telephone or fax numbers, blanks and dashes left out. Letter case\n"
+           "and accents are ignored as the locale's collation ignores them.\n\n"
+           "  --json  print the matching records instead, as one JSON array of objects\n"
+           "          with all 21 fields by name\n\n") +
+           kBookHelp,
+       {{"BOOK", "WORDS"}, {}, {"json"}, true},
+       RunFind},
       {"show",
        "show BOOK NAME [--json]",
        "print a person's record",

@@ -15,6 +15,7 @@ int RunSet(const TArguments& arguments);
 int RunDelete(const TArguments& arguments);
 int RunPack(const TArguments& arguments);
 int RunCheck(const TArguments& arguments);
+int RunFind(const TArguments& arguments);
 
 struct TCommand {
   std::string Name;

@@ -1,0 +1,51 @@
+#include <iostream>
+
+#include "Book.h"
+#include "Commands.h"
+#include "RecordOutput.h"
+#include "TerminalText.h"
+#include "address/PeopleFinder.h"
+
+namespace lumbrel {
+namespace {
+
+// The record with every field as the terminal shows it.
+TAddressRecord AsTerminalText(TAddressRecord record) {
+  for (const TAddressField& field : kAddressFields) {
+    record.*field.Member = ToTerminal(record.*field.Member);
+  }
+  return record;
+}
+
+}  // namespace
+
+int RunFind(const TArguments& arguments) {
+  std::string words;
+  for (std::size_t i = 1; i < arguments.Operands.size(); ++i) {
+    words += arguments.Operands[i] + " ";
+  }
+  const TFindQuery query(words);
+  const bool json = arguments.Flags.contains("json");
+  TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
+  std::string out = json ? "[" : "";
+  bool first = true;
+  for (const std::string& key : book.Keys("")) {
+    book.Select(key);
+    const TAddressRecord record = book.Record();
+    if (!TFindEntry(AsTerminalText(record)).Matches(query)) {
+      continue;
+    }
+    if (json) {
+      std::string object = RecordAsJson(record);
+      object.pop_back();  // its line break
+      out += (first ? "\n" : ",\n") + object;
+    } else {
+      out += ToTerminal(key) + "\n";
+    }
+    first = false;
+  }
+  std::cout << out << (json ? (first ? "]\n" : "\n]\n") : "");
+  return 0;
+}
+
+}  // namespace lumbrel
