@@ -47,7 +47,7 @@ TfrmTAPICall::TfrmTAPICall(TComponent* owner) : TForm(owner) {
   grpMode = new TRadioGroup(this);
   grpMode->SetName("grpMode");
   grpMode->SetParent(this);
-  grpMode->SetBounds(8, 32, 121, 33);
+  grpMode->SetBounds(8, 32, 137, 37);
   grpMode->SetCaption("MediaMode");
   grpMode->SetColumns(2);
   grpMode->Items().Add("Voice");

@@ -1,15 +1,22 @@
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "telephony/Callform.h"
 #include "tests/ui/QtFixture.h"
+#include "ui/qt/ButtonViews.h"
 
 namespace lumbrel::testing {
 namespace {
@@ -284,6 +291,25 @@ TEST_F(QtTest, CheckBoxToggleAndTabChoiceAreThePersonsDoing) {
   EXPECT_TRUE(form.check->Checked());
   EXPECT_EQ(form.pages->ActivePageIndex(), 1);
   EXPECT_EQ(log, (Log{"check click", "pages change"}));
+}
+
+// The program's one radio group, the TAPI Call window's media mode, as it is drawn.
+TEST_F(QtTest, RadioButtonsShowTheirWholeCaptionsInsideTheGroupsFrame) {
+  auto* call = Application().CreateForm<TfrmTAPICall>();
+  call->Show();
+  auto* box = WidgetOf<QGroupBox>(*call->grpMode);
+  ASSERT_NE(box, nullptr);
+  const QRect inside = qt::GroupContents(*box);
+  const QList<QRadioButton*> radios = box->findChildren<QRadioButton*>();
+  ASSERT_EQ(radios.size(), 2);
+  for (QRadioButton* radio : radios) {
+    EXPECT_EQ(radio->font(), box->font()) << radio->text().toStdString();
+    EXPECT_TRUE(inside.contains(radio->geometry())) << radio->text().toStdString();
+    EXPECT_GE(radio->width(), radio->sizeHint().width()) << radio->text().toStdString();
+    const int indicator = radio->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight);
+    EXPECT_GE(radio->height(), std::max(indicator, radio->fontMetrics().height()))
+        << radio->text().toStdString();
+  }
 }
 
 TEST_F(QtTest, ButtonClickAndMouseUpAreSeparateEvents) {

@@ -2,6 +2,8 @@
 
 #include <QEnterEvent>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include "ui/qt/AnsiText.h"
 #include "ui/qt/Appearance.h"
@@ -148,6 +150,15 @@ void TCheckBoxView::Update(TProperty property) {
   }
 }
 
+QRect GroupContents(QGroupBox& box) {
+  QStyleOptionGroupBox option;
+  option.initFrom(&box);
+  option.text = box.title();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  return box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents,
+                                     &box);
+}
+
 TRadioGroupView::TRadioGroupView(TRadioGroup& group, QWidget* parent)
     : TWidgetView(group, new QGroupBox(parent)), group_(group) {
   box_ = static_cast<QGroupBox*>(Widget());
@@ -174,21 +185,26 @@ void TRadioGroupView::Rebuild() {
   LayOut();
 }
 
-// Items fill the columns top to bottom, each row an equal share of the height under the title.
+// Items fill the columns top to bottom inside the frame the style draws under the title, each
+// row an equal share of its height. The radios carry the box's font and colours themselves: Qt
+// gives radio buttons a font of their own rather than their parent's.
 void TRadioGroupView::LayOut() {
   QList<QAbstractButton*> radios = buttons_->buttons();
   if (radios.isEmpty()) {
     return;
   }
+  const QRect inside = GroupContents(*box_);
   const int columns = std::max(1, group_.Columns());
   const int rows = (static_cast<int>(radios.size()) + columns - 1) / columns;
-  const int top = box_->fontMetrics().height() + 2;
-  const int width = (box_->width() - 16) / columns;
-  const int rowHeight = std::max(1, (box_->height() - top - 4) / rows);
+  const int width = inside.width() / columns;
+  const int rowHeight = std::max(1, inside.height() / rows);
   for (int i = 0; i < radios.size(); ++i) {
     int column = i / rows;
     int row = i % rows;
-    radios[i]->setGeometry(8 + column * width, top + row * rowHeight, width, rowHeight);
+    radios[i]->setFont(box_->font());
+    radios[i]->setPalette(box_->palette());
+    radios[i]->setGeometry(inside.left() + column * width, inside.top() + row * rowHeight, width,
+                           rowHeight);
   }
 }
 

@@ -84,6 +84,9 @@ class TCheckBoxView : public TWidgetView {
   QCheckBox* box_;
 };
 
+// The part of box inside its frame, under its title, as the style draws it.
+QRect GroupContents(QGroupBox& box);
+
 // TRadioGroup as a QGroupBox of radio buttons laid out in Columns; a choice is UserSelect.
 class TRadioGroupView : public TWidgetView {
  public:
