@@ -62,6 +62,7 @@ TfrmNewAddress::TfrmNewAddress(TComponent* owner, TAddress& address)
   BitBtn2->SetBounds(328, 136, 75, 25);
   BitBtn2->SetCaption("Reject");
   BitBtn2->SetGlyph("cancel");
+  BitBtn2->SetCancel(true);
   BitBtn2->OnClick = [this](TObject* sender) { BitBtn2Click(sender); };
 
   SaveDialog1.Filter = "Address Book Files|*.RIR";

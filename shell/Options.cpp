@@ -59,6 +59,15 @@ TfrmSetup::TfrmSetup(TComponent* owner, TOptions& options, TAddress& address)
   RegFile1->SetName("RegFile1");
   RegFile1->SetKey(kSettingsKey);
 
+  // Escape closes the dialog and Ctrl+S saves, whichever box has the focus.
+  SetKeyPreview(true);
+  shortCuts_.Add({{'S', ssCtrl}}, ExplorerButton2, [this] { ExplorerButton2->UserClick(); });
+  shortCuts_.Add({{VK_ESCAPE}}, ExplorerButton1, [this] { ExplorerButton1->UserClick(); });
+  OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
+    shortCuts_.KeyDown(key, shift);
+  };
+  OnKeyUp = [this](TObject*, std::uint16_t& key, TShiftState) { shortCuts_.KeyUp(key); };
+
   OnShow = [this](TObject* sender) { FormShow(sender); };
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
 }
@@ -73,6 +82,7 @@ TCheckBox* TfrmSetup::AddCheckBox(const char* name, int top, int width, int heig
   box->OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
     CheckBox1MouseUp(sender, button, shift, x, y);
   };
+  box->OnClick = [this](TObject* sender) { CheckBoxClick(sender); };
   return box;
 }
 
@@ -103,6 +113,10 @@ void TfrmSetup::FormShow(TObject*) {
 }
 
 void TfrmSetup::CheckBox1MouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  ExplorerButton2->SetEnabled(true);
+}
+
+void TfrmSetup::CheckBoxClick(TObject*) {
   ExplorerButton2->SetEnabled(true);
 }
 

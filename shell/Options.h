@@ -3,6 +3,7 @@
 #include "address/RegFiles.h"
 #include "address/Settings.h"
 #include "ui/Forms.h"
+#include "ui/ShortCuts.h"
 #include "ui/StdCtrls.h"
 
 namespace lumbrel {
@@ -34,6 +35,8 @@ class TfrmSetup : public TForm {
 
   void FormShow(TObject* Sender);
   void CheckBox1MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // A box toggled from the keyboard (Space) counts as a mouse release over it.
+  void CheckBoxClick(TObject* Sender);
   void ExplorerButton2Click(TObject* Sender);
   void ExplorerButton1Click(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -42,6 +45,7 @@ class TfrmSetup : public TForm {
   TCheckBox* AddCheckBox(const char* name, int top, int width, int height, const char* caption);
   TOptions& options_;
   TAddress& address_;
+  TShortCutList shortCuts_;
 };
 
 }  // namespace lumbrel

@@ -89,6 +89,13 @@ void TControl::SetHint(const std::string& hint) {
   }
 }
 
+void TControl::SetShortCutText(const std::string& text) {
+  if (text != shortCut_) {
+    shortCut_ = text;
+    Changed(TProperty::kHint);
+  }
+}
+
 void TControl::SetShowHint(bool show) {
   if (show != showHint_) {
     showHint_ = show;

@@ -48,6 +48,7 @@ constexpr std::uint16_t VK_RETURN = 13;
 constexpr std::uint16_t VK_ESCAPE = 27;
 constexpr std::uint16_t VK_SPACE = 32;
 constexpr std::uint16_t VK_TAB = 9;
+constexpr std::uint16_t VK_DELETE = 46;
 constexpr std::uint16_t VK_F1 = 112;
 constexpr std::uint16_t VK_F5 = 116;
 constexpr std::uint16_t VK_F6 = 117;
@@ -121,6 +122,9 @@ class TControl : public TComponent {
   void SetHint(const std::string& hint);
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool show);
+  // The keys that act as this control ("Ctrl+N"), shown after its hint; the form handles them.
+  const std::string& ShortCutText() const { return shortCut_; }
+  void SetShortCutText(const std::string& text);
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font);
   TColor Color() const { return color_; }
@@ -161,6 +165,7 @@ class TControl : public TComponent {
   int tabOrder_ = -1;
   std::string caption_;
   std::string hint_;
+  std::string shortCut_;
   TFont font_;
   TColor color_ = clDefault;
 };

@@ -284,6 +284,7 @@ void TBitBtn::SetKind(TBitBtnKind kind) {
     case TBitBtnKind::bkClose:
       SetCaption("&Close");
       SetGlyph("close");
+      SetCancel(true);
       break;
     case TBitBtnKind::bkCustom:
       break;
@@ -324,11 +325,15 @@ void TExplorerButton::SetGlyph(const std::string& glyph) {
   Changed(TProperty::kPicture);
 }
 
-void TExplorerButton::UserMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  TControl::UserMouseDown(button, shift, x, y);
+void TExplorerButton::DropDown() {
   if (dropDownMenu_ != nullptr && AcceptsInput() && Services().ShellUi != nullptr) {
     Services().ShellUi->PopupMenuBelow(*dropDownMenu_, *this);
   }
+}
+
+void TExplorerButton::UserMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  TControl::UserMouseDown(button, shift, x, y);
+  DropDown();
 }
 
 void TExplorerButton::UserClick() {

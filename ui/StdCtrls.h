@@ -261,6 +261,8 @@ class TExplorerButton : public TControl {
   void SetGlyph(const std::string& glyph);
   TPopupMenu* DropDownMenu() const { return dropDownMenu_; }
   void SetDropDownMenu(TPopupMenu* menu) { dropDownMenu_ = menu; }
+  // Opens the drop-down menu below the button, when it has one and takes input.
+  void DropDown();
   void UserMouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   void UserClick() override;
 

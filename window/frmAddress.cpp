@@ -92,6 +92,9 @@ TAddress::TAddress(TComponent* owner, TOptions& options, TAddressDialogs& dialog
   OnCreate = [this](TObject*) { FormCreate(); };
   OnPaint = [this](TObject*) { FormPaint(); };
   OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
+  OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
+    shortCuts_.KeyDown(key, shift);
+  };
   OnKeyUp = [this](TObject*, std::uint16_t& key, TShiftState) { FormKeyUp(key); };
 
   BuildMenus();
@@ -103,6 +106,7 @@ TAddress::TAddress(TComponent* owner, TOptions& options, TAddressDialogs& dialog
   PageControl1->SetActivePageIndex(0);
   ConnectRecordFields();
   SetTabOrders({Edit9, Edit1, PageControl1, Panel1});
+  AddShortCuts();
 
   Addresses = new TItemStore(this);
   Addresses->SetName("Addresses");
@@ -403,12 +407,36 @@ void TAddress::FormClose(TCloseAction& action) {
 }
 
 // F5 to F9 switch to book 1 to 5 whatever the modifier keys; the focused field sees the key
-// afterwards.
-void TAddress::FormKeyUp(std::uint16_t key) {
+// afterwards. The release of a shortcut's key is the window's, not typing in a field.
+void TAddress::FormKeyUp(std::uint16_t& key) {
+  shortCuts_.KeyUp(key);
   for (int slot = 1; slot <= kBookSlots; ++slot) {
     if (key == VK_F5 + slot - 1) {
       ADClick(slot);
     }
+  }
+}
+
+// The toolbar can be used from the keyboard: its buttons take no focus and the name list is no
+// tab stop.
+void TAddress::AddShortCuts() {
+  shortCuts_.Add({{'N', ssCtrl}}, exAdd, [this] { exAdd->UserClick(); });
+  shortCuts_.Add({{'S', ssCtrl}, {VK_RETURN, ssCtrl}}, exAccept, [this] { exAccept->UserClick(); });
+  shortCuts_.Add({{VK_ESCAPE}}, exReject, [this] { EscapeKey(); });
+  shortCuts_.Add({{VK_DELETE, ssCtrl}}, exDelete, [this] { exDelete->UserClick(); });
+  shortCuts_.Add({{'L', ssCtrl}}, nullptr, [this] { KeyList->SetFocus(); });
+  shortCuts_.Add({{'O', ssAlt}}, ExplorerButton1, [this] { ExplorerButton1->DropDown(); });
+  shortCuts_.Add({{VK_F1}}, exHelp, [this] { Help1Click(); });
+  shortCuts_.Add({{'W', ssCtrl}}, exClose, [this] { exClose->UserClick(); });
+}
+
+// Escape throws typing away while there is any to throw away; otherwise it closes the window
+// as its close box does.
+void TAddress::EscapeKey() {
+  if (exReject->Enabled()) {
+    exReject->UserClick();
+  } else {
+    UserClose();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "telephony/Tapi.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
+#include "ui/ShortCuts.h"
 #include "ui/StdCtrls.h"
 #include "window/UrlLabel.h"
 
@@ -197,7 +198,10 @@ class TAddress : public TForm {
   void FormCreate();
   void FormPaint();
   void FormClose(TCloseAction& action);
-  void FormKeyUp(std::uint16_t key);
+  void FormKeyUp(std::uint16_t& key);
+  // The window's keyboard shortcuts (Ctrl+N Add, Ctrl+S Accept, …).
+  void AddShortCuts();
+  void EscapeKey();
   void exCloseClick();
   void Help1Click();
   void KeyListClick();
@@ -254,6 +258,7 @@ class TAddress : public TForm {
 
   TOptions& options_;
   TAddressDialogs& dialogs_;
+  TShortCutList shortCuts_;
   LINECALLINFO callInfo_{};
 };
 

@@ -76,17 +76,40 @@ INSTANTIATE_TEST_SUITE_P(
                    {true, true, true, true, true}}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(SetupTest, OnlyAMouseReleaseOverABoxEnablesSaveChanges) {
+TEST_F(SetupTest, SaveChangesWaitsForAToggleOrAMouseReleaseOverABox) {
   Start();
   OpenSetup([&](TfrmSetup& setup) {
-    setup.CheckBox1->UserToggle();  // the space bar
-    EXPECT_TRUE(setup.CheckBox1->Checked());
     EXPECT_FALSE(setup.ExplorerButton2->Enabled());
     // Released over a box, even one that did not change.
     MouseUp(setup.CheckBox5);
     EXPECT_TRUE(setup.ExplorerButton2->Enabled());
     setup.ExplorerButton1->UserClick();
   });
+  OpenSetup([&](TfrmSetup& setup) {
+    setup.CheckBox1->UserToggle();  // the space bar
+    EXPECT_TRUE(setup.ExplorerButton2->Enabled());
+    setup.ExplorerButton1->UserClick();
+  });
+}
+
+// A keyboard-only user: Space toggles the focused box, Ctrl+S saves, Escape closes.
+TEST_F(SetupTest, TheKeyboardAloneSavesAndCloses) {
+  Start();
+  OpenSetup([&](TfrmSetup& setup) {
+    setup.CheckBox3->SetFocus();
+    setup.CheckBox3->UserToggle();
+    EXPECT_FALSE(setup.CheckBox3->UserKeyDown('S', ssCtrl));  // taken by the dialog
+    setup.CheckBox3->UserKeyUp('S', 0);
+    EXPECT_FALSE(setup.ExplorerButton2->Enabled());
+    EXPECT_EQ(HiveValue("HideCombo"), "dword:ffffffff");
+    // Ctrl+S with nothing to save writes nothing again.
+    WriteHive({});
+    setup.CheckBox3->UserKeyDown('S', ssCtrl);
+    EXPECT_EQ(HiveValue("HideCombo"), "");
+    setup.CheckBox3->UserKeyDown(VK_ESCAPE, 0);
+  });
+  EXPECT_EQ(Count<TfrmSetup>(), 1);
+  EXPECT_TRUE(Main().Options.HideCombo);
 }
 
 TEST_F(SetupTest, SaveStoresBooleansAsMinusOneAndFacilitiesAsOne) {

@@ -69,6 +69,36 @@ TEST_F(QtTest, ControlsStandAtTheirPlacesWithTheirNames) {
   EXPECT_EQ(WidgetOf<QWidget>(form)->accessibleName(), "Binding");
 }
 
+TEST_F(QtTest, TooltipsShowTheShortcutKeysAfterTheHint) {
+  TBindingForm& form = ShownForm();
+  form.speed->SetShortCutText("F2");
+  form.explorer->SetShortCutText("F1");
+  EXPECT_EQ(WidgetOf<QToolButton>(*form.speed)->toolTip(), "Phone Number (F2)");
+  // A toolbar button has no hint: its caption stands in.
+  EXPECT_EQ(WidgetOf<QToolButton>(*form.explorer)->toolTip(), "Help (F1)");
+}
+
+// Keys typed into a focused field reach the form first, so a shortcut works from any field and
+// from a window where nothing has the focus.
+TEST_F(QtTest, TheFormTakesItsShortcutBeforeTheFocusedField) {
+  TBindingForm& form = ShownForm();
+  form.SetKeyPreview(true);
+  form.OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
+    if (key == 'S' && shift == ssCtrl) {
+      log.push_back("saved");
+      key = 0;
+    }
+  };
+  auto* edit = WidgetOf<QLineEdit>(*form.edit);
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+  QWidget* window = WidgetOf<QWidget>(form);
+  window->setFocus();
+  QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(log, (Log{"saved", "saved"}));
+  EXPECT_EQ(edit->text(), "");
+}
+
 TEST_F(QtTest, FieldsNameThemselvesAfterTheirLabel) {
   auto* form = new TBindingForm(&Application());
   auto* address = form->Place<TLabel>("Label2", 200, 200, 36, 13);

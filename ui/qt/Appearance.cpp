@@ -70,4 +70,15 @@ QString ShortHint(const std::string& hint) {
   return FromAnsi(hint.substr(0, hint.find('|')));
 }
 
+QString ToolTipOf(const TControl& control) {
+  QString tip = control.ShowHint() ? ShortHint(control.Hint()) : QString();
+  if (control.ShortCutText().empty()) {
+    return tip;
+  }
+  if (tip.isEmpty()) {
+    tip = PlainCaption(control.Caption()).trimmed();
+  }
+  return QStringLiteral("%1 (%2)").arg(tip, FromAnsi(control.ShortCutText()));
+}
+
 }  // namespace lumbrel::qt

@@ -29,5 +29,8 @@ void ApplyColor(QWidget& widget, TColor color, QPalette::ColorRole role);
 QString PlainCaption(const std::string& caption);
 // The short part of a hint ("short|long" → "short").
 QString ShortHint(const std::string& hint);
+// The control's tooltip: its hint when it shows hints, followed by its shortcut keys
+// ("Add (Ctrl+N)", the caption standing in for a missing hint).
+QString ToolTipOf(const TControl& control);
 
 }  // namespace lumbrel::qt

@@ -93,10 +93,8 @@ void TWidgetView::PropertyChanged(TProperty property) {
       ApplyColor(*widget_, control_->Color(), ColorRole());
       break;
     case TProperty::kHint:
-      widget_->setToolTip(control_->ShowHint() ? ShortHint(control_->Hint()) : QString());
-      ApplyNames();
-      break;
     case TProperty::kCaption:
+      widget_->setToolTip(ToolTipOf(*control_));
       ApplyNames();
       break;
     case TProperty::kFocus:

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -49,6 +50,9 @@ void TQtHelp::ShowHelp(const std::string& helpFile, int context) {
     browser_ = new QTextBrowser(window_);
     browser_->setObjectName("HelpText");
     browser_->setOpenLinks(false);
+    QWidget* window = window_;
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated,
+                     window, &QWidget::close);
     auto* layout = new QVBoxLayout(window_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
