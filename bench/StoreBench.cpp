@@ -153,8 +153,7 @@ void FindAndGetItem(benchmark::State& state) {
       state.SkipWithError("a name was not found");
       break;
     }
-    buffer.resize(store.ItemSize());
-    store.GetItem(buffer.data());
+    buffer = store.GetItem();
     benchmark::DoNotOptimize(buffer.data());
   }
   state.counters["cache hits %"] = store.CacheFrequency();

@@ -90,6 +90,22 @@ bool TMyStringList::Find(const std::string& key, int& index) const {
       count_, [&](int i) { return CompareKeys(items_[i].key, key); }, duplicates_, index);
 }
 
+bool TMyStringList::FindSpelling(const std::string& key, int& index) const {
+  if (!Find(key, index)) {
+    return false;
+  }
+  while (index > 0 && CompareKeys(items_[index - 1].key, key) == 0) {
+    --index;
+  }
+  for (int i = index; i < count_ && CompareKeys(items_[i].key, key) == 0; ++i) {
+    if (items_[i].key == key) {
+      index = i;
+      break;
+    }
+  }
+  return true;
+}
+
 void TMyStringList::Exchange(int first, int second) {
   CheckIndex(first, count_);
   CheckIndex(second, count_);
@@ -108,7 +124,7 @@ void TMyStringList::SetSorted(bool sorted) {
     return;
   }
   if (sorted && count_ >= 2) {
-    QuickSort(0, count_ - 1);
+    Sort();
   }
   sorted_ = sorted;
 }
@@ -134,30 +150,11 @@ void TMyStringList::InsertItem(int index, const std::string& key) {
   ++count_;
 }
 
-void TMyStringList::QuickSort(int lo, int hi) {
-  int i = 0;
-  do {
-    i = lo;
-    int j = hi;
-    const std::string pivot = items_[(lo + hi) / 2].key;
-    do {
-      while (CompareKeys(items_[i].key, pivot) < 0) {
-        ++i;
-      }
-      while (CompareKeys(items_[j].key, pivot) > 0) {
-        --j;
-      }
-      if (i <= j) {
-        std::swap(items_[i], items_[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    if (lo < j) {
-      QuickSort(lo, j);
-    }
-    lo = i;
-  } while (i < hi);
+void TMyStringList::Sort() {
+  std::stable_sort(items_.begin(), items_.begin() + count_,
+                   [this](const TStringItem& a, const TStringItem& b) {
+                     return CompareStrings(a.key, b.key) < 0;
+                   });
 }
 
 TIndexList::TIndexList() {

@@ -38,6 +38,10 @@ class TMyStringList : public TStrings {
   // Binary search: true and the equal key's position, or false and the position of the first
   // greater key. Meaningful only while sorted.
   bool Find(const std::string& key, int& index) const;
+  // Like Find, but where several keys compare equal to key (a book made under another locale or
+  // by another program can hold them) gives the first one spelled exactly as key, else the first
+  // of them.
+  bool FindSpelling(const std::string& key, int& index) const;
   void Exchange(int first, int second);
 
   int Capacity() const { return static_cast<int>(items_.size()); }
@@ -59,7 +63,8 @@ class TMyStringList : public TStrings {
  private:
   void CheckIndex(int index, int limit) const;
   void InsertItem(int index, const std::string& key);
-  void QuickSort(int lo, int hi);
+  // A stable merge sort: n log n comparisons whatever the order, equal keys keep their order.
+  void Sort();
 
   std::vector<TStringItem> items_;  // its size is the capacity
   int count_ = 0;

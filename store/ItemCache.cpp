@@ -1,7 +1,6 @@
 #include "store/ItemCache.h"
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "platform/TickClock.h"
@@ -27,13 +26,27 @@ int RoundHalfEven(double x) {
 
 TCacheList::TCacheList() {
   SetSorted(true);
-  SetDuplicates(TDuplicates::dupError);
+  SetDuplicates(TDuplicates::dupAccept);
 }
 
 TCacheList::~TCacheList() {
   for (int i = 0; i < Count(); ++i) {
     delete GetObject(i);
   }
+}
+
+int TCacheList::Locate(const std::string& key, const TObject* entry) const {
+  int index = 0;
+  if (!Find(key, index)) {
+    return -1;
+  }
+  // Find gives the first of the equal keys.
+  for (; index < Count() && CompareStrings(Get(index), key) == 0; ++index) {
+    if (Block(index).Entry == entry) {
+      return index;
+    }
+  }
+  return -1;
 }
 
 void TCacheList::Remove(int index) {
@@ -58,32 +71,36 @@ void TItemCache::ResetCounters() {
   reads_ = 0;
 }
 
-bool TItemCache::Fetch(const std::string& key, void* buffer) {
-  int index = 0;
-  if (!list_.Find(key, index)) {
-    return false;
+const std::vector<char>* TItemCache::Fetch(const std::string& key, const TObject* entry) {
+  const int index = list_.Locate(key, entry);
+  if (index < 0) {
+    return nullptr;
   }
-  TCache& entry = list_.Entry(index);
-  std::memcpy(buffer, entry.Data.data(), entry.Data.size());
-  entry.Stamp = Now();
+  TCache& cached = list_.Block(index);
+  cached.Stamp = Now();
   ++hits_;
-  return true;
+  return &cached.Data;
 }
 
-bool TItemCache::Put(const std::string& key, const void* block, std::int32_t length) {
+bool TItemCache::Put(const std::string& key, const TObject* entry, const void* block,
+                     std::int32_t length) {
   if (length > size_) {
     return true;
+  }
+  if (list_.Locate(key, entry) >= 0) {
+    return false;
   }
   while (used_ + length > size_ && list_.Count() > 0) {
     EvictOldest();
   }
   try {
-    auto entry = std::make_unique<TCache>();
+    auto cached = std::make_unique<TCache>();
     const char* bytes = static_cast<const char*>(block);
-    entry->Data.assign(bytes, bytes + length);
-    entry->Stamp = Now();
-    list_.AddObject(key, entry.get());
-    entry.release();
+    cached->Entry = entry;
+    cached->Data.assign(bytes, bytes + length);
+    cached->Stamp = Now();
+    list_.AddObject(key, cached.get());
+    cached.release();
   } catch (const std::exception&) {
     return false;
   }
@@ -91,9 +108,9 @@ bool TItemCache::Put(const std::string& key, const void* block, std::int32_t len
   return true;
 }
 
-void TItemCache::Remove(const std::string& key) {
-  int index = 0;
-  if (list_.Find(key, index)) {
+void TItemCache::Remove(const std::string& key, const TObject* entry) {
+  const int index = list_.Locate(key, entry);
+  if (index >= 0) {
     Drop(index);
   }
 }
@@ -112,8 +129,8 @@ void TItemCache::EvictOldest() {
   int victim = 0;
   double oldest = Now();
   for (int i = 0; i < list_.Count(); ++i) {
-    if (list_.Entry(i).Stamp < oldest) {
-      oldest = list_.Entry(i).Stamp;
+    if (list_.Block(i).Stamp < oldest) {
+      oldest = list_.Block(i).Stamp;
       victim = i;
     }
   }
@@ -121,7 +138,7 @@ void TItemCache::EvictOldest() {
 }
 
 void TItemCache::Drop(int index) {
-  used_ -= static_cast<std::int32_t>(list_.Entry(index).Data.size());
+  used_ -= static_cast<std::int32_t>(list_.Block(index).Data.size());
   list_.Remove(index);
 }
 

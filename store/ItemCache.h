@@ -11,13 +11,16 @@ namespace lumbrel {
 // A copy of one item's data block and the time it was last stored or read.
 class TCache : public TObject {
  public:
+  // The index entry whose block this is. Keys that compare equal can stand in one book, so the
+  // key alone does not say whose block it is.
+  const TObject* Entry = nullptr;
   std::vector<char> Data;
   // Milliseconds of the tick clock.
   double Stamp = 0;
 };
 
-// The cached blocks by item key: sorted under the key comparison, one block per key, owning
-// its entries.
+// The cached blocks by item key: sorted under the key comparison, equal keys kept, owning its
+// entries.
 class TCacheList : public TStringList {
  public:
   TCacheList();
@@ -25,7 +28,9 @@ class TCacheList : public TStringList {
   TCacheList(const TCacheList&) = delete;
   TCacheList& operator=(const TCacheList&) = delete;
 
-  TCache& Entry(int index) const { return *static_cast<TCache*>(GetObject(index)); }
+  TCache& Block(int index) const { return *static_cast<TCache*>(GetObject(index)); }
+  // The position of entry's block under key, or -1.
+  int Locate(const std::string& key, const TObject* entry) const;
   // Destroys the entry at index and removes its element.
   void Remove(int index);
 };
@@ -43,15 +48,19 @@ class TItemCache {
   int Frequency() const;
   void ResetCounters();
 
-  // When key is cached: copies its block into buffer, stamps it now, counts a hit, true.
-  bool Fetch(const std::string& key, void* buffer);
+  // Blocks are filed under their item's key and belong to its index entry; only that entry's
+  // block is ever served for it.
+
+  // entry's block when it is cached, stamped now and counted as a hit; else nullptr. It stays
+  // valid until the cache next changes.
+  const std::vector<char>* Fetch(const std::string& key, const TObject* entry);
   // Counts one read of an item, served from the cache or not.
   void CountRead() { ++reads_; }
-  // Keeps a copy of block under key, first evicting the least recently used blocks until it
-  // fits. A block larger than the budget is not kept and evicts nothing. False when the copy
-  // could not be made or filed (the key was cached already, or memory ran out).
-  bool Put(const std::string& key, const void* block, std::int32_t length);
-  void Remove(const std::string& key);
+  // Keeps a copy of entry's block, first evicting the least recently used blocks until it fits.
+  // A block larger than the budget is not kept and evicts nothing. False when the copy could not
+  // be made or filed (entry's block was cached already, or memory ran out).
+  bool Put(const std::string& key, const TObject* entry, const void* block, std::int32_t length);
+  void Remove(const std::string& key, const TObject* entry);
   // Drops every block; the counters stay.
   void Release();
 

@@ -6,6 +6,7 @@
 #include "store/FileFormat.h"
 #include "store/KeyFilter.h"
 #include "store/StoreErrors.h"
+#include "store/Transfer.h"
 
 namespace lumbrel {
 namespace {
@@ -50,13 +51,13 @@ void TItemStore::GoToItem(int position) {
   }
   itemIndex_ = position;
   currentKey_ = index_.Get(position);
-  itemSize_ = index_.Entry(position).Size;
+  itemSize_ = DeliverableSize(index_.Entry(position));
   Fire(OnNavigate, this);
 }
 
 bool TItemStore::FindKey(const std::string& key) {
   int position = 0;
-  if (!index_.Find(AsKey(key), position)) {
+  if (!index_.FindSpelling(AsKey(key), position)) {
     return false;
   }
   GoToItem(position);
@@ -64,18 +65,22 @@ bool TItemStore::FindKey(const std::string& key) {
   return true;
 }
 
-void TItemStore::GetItem(void* buffer) {
+std::vector<char> TItemStore::GetItem() {
+  std::vector<char> block;
   if (index_.Count() == 0) {
     Fire(WarnNoData, this);
-    return;
+    return block;
   }
   bool read = true;
   try {
-    if (!cache_.Fetch(index_.Get(itemIndex_), buffer)) {
-      const TIndex& entry = index_.Entry(itemIndex_);
-      read = ReadBlock(entry, buffer);
+    const TIndex& entry = index_.Entry(itemIndex_);
+    const std::vector<char>* cached = cache_.Fetch(index_.Get(itemIndex_), &entry);
+    if (cached != nullptr) {
+      block = *cached;
+    } else {
+      read = ReadBlock(entry, block);
       if (read) {
-        CachePut(buffer, entry.Size);
+        CachePut(block.data(), entry.Size);
       }
     }
     if (read) {
@@ -87,6 +92,7 @@ void TItemStore::GetItem(void* buffer) {
   if (!read) {
     RaiseIndexError(kNotAStoreFile);
   }
+  return block;
 }
 
 void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
@@ -144,10 +150,11 @@ void TItemStore::ChangeItem(const void* buffer, int size) {
   if (end < 0 || !FitsDataSection(end, size) || dataHandle_.Write(buffer, size) != size) {
     RaiseFileError(-1, kCannotExtend);
   }
-  cache_.Remove(index_.Get(itemIndex_));
   TIndex& entry = index_.Entry(itemIndex_);
+  cache_.Remove(index_.Get(itemIndex_), &entry);
   entry.Offset = static_cast<std::int32_t>(end);
   entry.Size = size;
+  entry.Damaged = false;
   CachePut(buffer, size);
   itemSize_ = size;
   Fire(OnChanged, this);
@@ -162,7 +169,7 @@ void TItemStore::DeleteItem() {
     Fire(WarnNoData, this);
     return;
   }
-  cache_.Remove(index_.Get(itemIndex_));
+  cache_.Remove(index_.Get(itemIndex_), &index_.Entry(itemIndex_));
   index_.Remove(itemIndex_);
   if (itemIndex_ > 0) {
     --itemIndex_;
@@ -197,17 +204,18 @@ void TItemStore::FillKeyList(TStrings& list) {
 }
 
 void TItemStore::CachePut(const void* block, int length) {
-  if (!cache_.Put(index_.Get(itemIndex_), block, length)) {
+  if (!cache_.Put(index_.Get(itemIndex_), &index_.Entry(itemIndex_), block, length)) {
     Fire(WarnCannotCache, this);
   }
 }
 
-bool TItemStore::ReadBlock(const TIndex& entry, void* buffer) {
+bool TItemStore::ReadBlock(const TIndex& entry, std::vector<char>& block) {
   if (entry.Damaged || !BlockInside(entry.Offset, entry.Size, dataHandle_.Size())) {
     return false;
   }
+  block.resize(entry.Size);
   return dataHandle_.Seek(entry.Offset) == entry.Offset &&
-         dataHandle_.Read(buffer, entry.Size) == entry.Size;
+         !ReadExactly(dataHandle_, block.data(), block.size());
 }
 
 void TItemStore::Progress(int percent, TProgressOrigin kind) {

@@ -59,19 +59,21 @@ class TItemStore : public TComponent {
   std::string AboutAuthor() const { return "The Lumbrel developers"; }
   void SetAboutAuthor(const std::string&) {}
 
-  // The current item: its position in key order, its key and the length of its data. On an
-  // empty store they are not meaningful.
+  // The current item: its position in key order, its key and the length of the data GetItem
+  // delivers (0 for an item whose block lies outside the data section). On an empty store they
+  // are not meaningful.
   int ItemIndex() const { return itemIndex_; }
   const std::string& CurrentKey() const { return currentKey_; }
   int ItemSize() const { return itemSize_; }
   int ItemCount() const { return index_.Count(); }
 
   // Makes the item whose key equals key (letter case ignored) current; false, and nothing
-  // changes, when there is none.
+  // changes, when there is none. Of several equal keys in a damaged book, the one spelled
+  // exactly as key wins.
   bool FindKey(const std::string& key);
-  // Copies the current item's data into buffer, which must hold ItemSize() bytes.
+  // The current item's data, ItemSize() bytes; nothing (after WarnNoData) on an empty store.
   // EStoreIndexError 2 when the data cannot be read.
-  void GetItem(void* buffer);
+  std::vector<char> GetItem();
   // Adds an item and makes it current. The key is cut to 255 characters; an empty key or one
   // with a zero byte is EStoreIndexError 17, a key already present (in any letter case)
   // EStoreIndexError 12, data that would take the data section past 2 GiB EStoreIndexError 11;
@@ -110,9 +112,10 @@ class TItemStore : public TComponent {
   // Engine.
   void GoToItem(int position);
   void CachePut(const void* block, int length);
-  // Reads entry's block into buffer; false when it lies outside the data section or cannot be
-  // read whole.
-  bool ReadBlock(const TIndex& entry, void* buffer);
+  // Reads entry's block; false when it lies outside the data section or cannot be read whole.
+  bool ReadBlock(const TIndex& entry, std::vector<char>& block);
+  // What GetItem can deliver of entry: nothing of a block that lay outside the data section.
+  static int DeliverableSize(const TIndex& entry) { return entry.Damaged ? 0 : entry.Size; }
   static bool BlockInside(std::int32_t offset, std::int32_t size, long long dataLength) {
     return offset >= 0 && size >= 0 && static_cast<long long>(offset) + size <= dataLength;
   }

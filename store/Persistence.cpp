@@ -178,7 +178,7 @@ void TItemStore::LoadIndex() {
   readOnly_ = false;
   itemIndex_ = 0;
   currentKey_ = ItemCount() > 0 ? index_.Get(0) : std::string();
-  itemSize_ = ItemCount() > 0 ? index_.Entry(0).Size : 0;
+  itemSize_ = ItemCount() > 0 ? DeliverableSize(index_.Entry(0)) : 0;
 }
 
 void TItemStore::ReadIndexFile() {

@@ -47,9 +47,8 @@ std::string TAddress::ShownName() const {
 }
 
 TAddressRecord TAddress::StoredRecord() const {
-  std::vector<char> buffer(Addresses->ItemSize());
-  Addresses->GetItem(buffer.data());
-  return UnpackRecord(buffer.data(), static_cast<int>(buffer.size()));
+  const std::vector<char> block = Addresses->GetItem();
+  return UnpackRecord(block.data(), static_cast<int>(block.size()));
 }
 
 void TAddress::ShowSelected() {

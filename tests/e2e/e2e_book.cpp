@@ -40,8 +40,7 @@ int Dump(const std::string& file) {
     if (!store.FindKey(names.Get(i))) {
       return 1;
     }
-    std::vector<std::uint8_t> data(store.ItemSize());
-    store.GetItem(data.data());
+    const std::vector<char> data = store.GetItem();
     lumbrel::TAddressRecord record =
         lumbrel::UnpackRecord(data.data(), static_cast<int>(data.size()));
     std::cout << names.Get(i) << '=' << record.HomePhone << '\n';

@@ -261,10 +261,16 @@ TEST_F(Engine, AfterSwitchingBooksAKeyInBothReadsTheNewBooksData) {
 }
 
 TEST_F(Engine, ABlockOutsideTheDataSectionIsReportedNotReadPast) {
-  // Data "ab" + 3 bytes; Bob's entry points past the data's end, Cy's before its start.
-  OpenBook(testing::BookBytes("abXYZ", {{"Cy", -1, 2}, {"Bob", 4, 5}, {"Ann", 0, 2}}));
-  for (const char* key : {"Bob", "Cy"}) {
+  // Data "ab" + 3 bytes; Bob's entry points past the data's end, Cy's before its start, Dan's
+  // and Ed's sizes are the largest and a negative int32.
+  OpenBook(testing::BookBytes("abXYZ", {{"Ed", 0, -5},
+                                        {"Dan", 0, std::numeric_limits<std::int32_t>::max()},
+                                        {"Cy", -1, 2},
+                                        {"Bob", 4, 5},
+                                        {"Ann", 0, 2}}));
+  for (const char* key : {"Bob", "Cy", "Dan", "Ed"}) {
     ASSERT_TRUE(store_.FindKey(key));
+    EXPECT_EQ(store_.ItemSize(), 0) << key << ": no caller is asked for more than the data holds";
     try {
       Data();
       ADD_FAILURE() << key << " was read";
@@ -278,6 +284,11 @@ TEST_F(Engine, ABlockOutsideTheDataSectionIsReportedNotReadPast) {
   EXPECT_EQ(Data(), "ab");
   EXPECT_EQ(WorkFileSize("RIR"), 5u);
   EXPECT_EQ(folder_.WorkFiles().size(), 2u) << "the pack file is gone";
+  // New data mends a damaged item.
+  ASSERT_TRUE(store_.FindKey("Dan"));
+  Change("Dan's");
+  EXPECT_EQ(store_.ItemSize(), 5);
+  EXPECT_EQ(Data(), "Dan's");
 }
 
 TEST_F(Engine, ABlockPastTheDataStaysDamagedWhenDataIsAddedAfterIt) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 #include "platform/Collation.h"
@@ -172,6 +173,57 @@ TEST_F(KeyList, TurningSortingOnSortsKeysWithTheirEntries) {
   for (int i = 0; i < list.Count(); ++i) {
     std::size_t original = list.GetObject(i) - objects.data();
     EXPECT_EQ(keys[original], list.Get(i));
+  }
+}
+
+// A list whose comparison is McIlroy's quicksort adversary: keys not yet told apart are "gas",
+// and a key gets its place only when a comparison forces one, always in the way that gives a
+// quicksort the worst pivot. The order it ends with is consistent with every answer it gave.
+class AdversaryList : public TMyStringList {
+ public:
+  explicit AdversaryList(int count) : gas_(count) {}
+  long Comparisons() const { return comparisons_; }
+  int ValueOf(const std::string& key) const { return Value(key); }
+
+ protected:
+  int CompareStrings(const std::string& a, const std::string& b) const override {
+    ++comparisons_;
+    if (Value(a) == gas_ && Value(b) == gas_) {
+      values_[a == candidate_ ? a : b] = solid_++;
+    }
+    if (Value(a) == gas_) {
+      candidate_ = a;
+    } else if (Value(b) == gas_) {
+      candidate_ = b;
+    }
+    return Value(a) - Value(b);
+  }
+
+ private:
+  int Value(const std::string& key) const {
+    auto found = values_.find(key);
+    return found == values_.end() ? gas_ : found->second;
+  }
+
+  int gas_;
+  mutable std::map<std::string, int> values_;
+  mutable int solid_ = 0;
+  mutable std::string candidate_;
+  mutable long comparisons_ = 0;
+};
+
+// A crafted index in the worst order for a quicksort must not make opening a book take
+// quadratic time.
+TEST_F(KeyList, SortingNeedsAboutNLogNComparisonsWhateverTheOrder) {
+  const int count = 4096;
+  AdversaryList list(count);
+  for (int i = 0; i < count; ++i) {
+    list.Add("k" + std::to_string(i));
+  }
+  list.SetSorted(true);
+  EXPECT_LE(list.Comparisons(), 3L * count * 12) << "4096 keys, log2 = 12";
+  for (int i = 1; i < count; ++i) {
+    EXPECT_LE(list.ValueOf(list.Get(i - 1)), list.ValueOf(list.Get(i))) << i;
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/Collation.h"
 #include "platform/TickClock.h"
 #include "store/ItemCache.h"
@@ -12,27 +14,48 @@ class Cache : public ::testing::Test {
   void SetUp() override { SetCollationLocale("en_US"); }
   void TearDown() override { SetCollationLocale(""); }
 
+  // The index entry that stands for key; each spelling has its own.
+  const TObject* EntryOf(const std::string& key) { return &entries_[key]; }
+  bool Put(TItemCache& cache, const std::string& key, const std::string& block) {
+    return cache.Put(key, EntryOf(key), block.data(), static_cast<std::int32_t>(block.size()));
+  }
   // Puts a block of length copies of the key's first letter.
   bool Put(const std::string& key, int length) {
-    std::string block(length, key[0]);
-    return cache_.Put(key, block.data(), length);
+    return Put(cache_, key, std::string(length, key[0]));
   }
-  bool Cached(const std::string& key) {
-    std::vector<char> buffer(20000);
-    return cache_.Fetch(key, buffer.data());
+  bool Cached(TItemCache& cache, const std::string& key) {
+    return cache.Fetch(key, EntryOf(key)) != nullptr;
   }
+  bool Cached(const std::string& key) { return Cached(cache_, key); }
 
   std::int32_t now_ = 0;
   ScopedTickSource clock_{[this] { return now_; }};
+  std::map<std::string, TObject> entries_;
   TItemCache cache_;
 };
 
 TEST_F(Cache, ABlockIsServedBackAsItWasStored) {
-  ASSERT_TRUE(cache_.Put("Ann", "ab\0", 3));
-  char buffer[3] = {'x', 'x', 'x'};
-  EXPECT_TRUE(cache_.Fetch("ANN", buffer));  // keys ignore letter case
-  EXPECT_EQ(std::string(buffer, 3), std::string("ab\0", 3));
-  EXPECT_FALSE(cache_.Fetch("Bob", buffer));
+  ASSERT_TRUE(Put(cache_, "Ann", std::string("ab\0", 3)));
+  const std::vector<char>* block = cache_.Fetch("Ann", EntryOf("Ann"));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(std::string(block->begin(), block->end()), std::string("ab\0", 3));
+  EXPECT_FALSE(Cached("Bob"));
+}
+
+// A damaged book can hold "Ann" and "ANN" as two entries; each has its own block, and one's is
+// never served for the other.
+TEST_F(Cache, EqualKeysOfTwoEntriesKeepTwoBlocks) {
+  ASSERT_TRUE(Put(cache_, "Ann", "ab"));
+  EXPECT_FALSE(Cached("ANN"));
+  ASSERT_TRUE(Put(cache_, "ANN", "WXYZ"));
+  for (const char* key : {"Ann", "ANN"}) {
+    const std::vector<char>* block = cache_.Fetch(key, EntryOf(key));
+    ASSERT_NE(block, nullptr) << key;
+    EXPECT_EQ(std::string(block->begin(), block->end()), key == std::string("Ann") ? "ab" : "WXYZ");
+  }
+  cache_.Remove("Ann", EntryOf("Ann"));
+  EXPECT_FALSE(Cached("Ann"));
+  EXPECT_TRUE(Cached("ANN"));
 }
 
 TEST_F(Cache, WithABudgetOfZeroOnlyEmptyBlocksAreKept) {
@@ -81,20 +104,19 @@ TEST_F(Cache, TheLeastRecentlyUsedBlockGoesAndTiesGoToTheSmallerKey) {
     TItemCache cache;
     cache.SetSize(20);
     now_ = c.stampB;
-    cache.Put("B", "bbbbbbbbbb", 10);
+    Put(cache, "B", "bbbbbbbbbb");
     now_ = c.stampA;
-    cache.Put("A", "aaaaaaaaaa", 10);
-    char buffer[10];
+    Put(cache, "A", "aaaaaaaaaa");
     if (c.readAAt != 0) {
       now_ = c.readAAt;
-      cache.Fetch("A", buffer);
+      Cached(cache, "A");
     }
     now_ = 20;
-    cache.Put("C", "cccccccccc", 10);
+    Put(cache, "C", "cccccccccc");
     std::string kept = c.evicted == std::string("A") ? "B" : "A";
-    EXPECT_FALSE(cache.Fetch(c.evicted, buffer)) << c.what;
-    EXPECT_TRUE(cache.Fetch(kept, buffer)) << c.what;
-    EXPECT_TRUE(cache.Fetch("C", buffer)) << c.what;
+    EXPECT_FALSE(Cached(cache, c.evicted)) << c.what;
+    EXPECT_TRUE(Cached(cache, kept)) << c.what;
+    EXPECT_TRUE(Cached(cache, "C")) << c.what;
   }
 }
 
@@ -106,12 +128,11 @@ TEST_F(Cache, FrequencyIsTheHitPercentageRoundedHalvesToEven) {
   } cases[] = {{0, 0, 0},  {8, 1, 12}, {3, 1, 33},  {2, 1, 50},
                {8, 5, 62}, {8, 3, 38}, {1, 1, 100}, {3, 2, 67}};
   Put("Ann", 4);
-  char buffer[4];
   for (const Case& c : cases) {
     cache_.ResetCounters();
     for (int i = 0; i < c.reads; ++i) {
       if (i < c.hits) {
-        cache_.Fetch("Ann", buffer);
+        Cached("Ann");
       }
       cache_.CountRead();
     }
@@ -144,16 +165,18 @@ TEST_F(Cache, ARemovedBlockFreesItsBudget) {
   cache_.SetSize(20);
   Put("A", 10);
   Put("B", 10);
-  cache_.Remove("b");
+  cache_.Remove("b", EntryOf("B"));
   Put("C", 10);
   EXPECT_TRUE(Cached("A"));
   EXPECT_TRUE(Cached("C"));
 }
 
-TEST_F(Cache, AKeyAlreadyCachedCannotBeCachedAgain) {
+TEST_F(Cache, AnEntryAlreadyCachedCannotBeCachedAgain) {
   Put("Ann", 4);
-  EXPECT_FALSE(Put("ann", 4));
-  EXPECT_TRUE(Cached("Ann"));
+  EXPECT_FALSE(Put("Ann", 5));
+  const std::vector<char>* block = cache_.Fetch("Ann", EntryOf("Ann"));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->size(), 4u);
 }
 
 }  // namespace

@@ -257,6 +257,48 @@ TEST_F(Persistence, AnIndexOutOfOrderOnDiskIsSortedAndKeepsEveryEntry) {
                       {{"Ed", 11, 2}, {"Dan", 8, 3}, {"Cy", 6, 2}, {"Bob", 3, 3}, {"Ann", 0, 3}}));
 }
 
+// Keys that compare equal can reach a book made under another locale or by another program.
+// Each entry stays listed, found by its own spelling and read with its own data, also once its
+// neighbour's data is cached, and all of them survive packing and closing.
+TEST_F(Persistence, EqualKeysInALoadedBookEachKeepTheirOwnEntry) {
+  struct Case {
+    const char* what;
+    const char* locale;
+    std::vector<testing::BookEntry> entries;  // in file order; data "ab" then "WXYZ"
+    std::vector<std::string> keys;            // as listed; the first owns "ab"
+  } cases[] = {
+      {"letter case", "en_US", {{"ANN", 2, 4}, {"Ann", 0, 2}}, {"Ann", "ANN"}},
+      {"a Danish aa", "da_DK", {{"\xc5se", 2, 4}, {"Aase", 0, 2}}, {"Aase", "\xc5se"}},
+      {"out of order",
+       "en_US",
+       {{"Ann", 0, 2}, {"Bob", 6, 1}, {"ANN", 2, 4}},
+       {"Ann", "ANN", "Bob"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetCollationLocale(c.locale);
+    OpenBook(BookBytes("abWXYZc", c.entries));
+    EXPECT_EQ(Keys(), c.keys);
+    for (int pass = 0; pass < 2; ++pass) {  // from the file, then from the cache
+      for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(store_.FindKey(c.keys[i]));
+        EXPECT_EQ(store_.CurrentKey(), c.keys[i]);
+        EXPECT_EQ(Data(), i == 0 ? "ab" : "WXYZ") << c.keys[i] << " pass " << pass;
+      }
+    }
+    store_.SaveIndex();
+    store_.Pack();
+    store_.SetFileName("");
+    store_.SetFileName(Book());
+    EXPECT_EQ(Keys(), c.keys);
+    for (std::size_t i = 0; i < 2; ++i) {
+      ASSERT_TRUE(store_.FindKey(c.keys[i]));
+      EXPECT_EQ(Data(), i == 0 ? "ab" : "WXYZ") << c.keys[i] << " reopened";
+    }
+    store_.SetFileName("");
+  }
+}
+
 TEST_F(Persistence, ABookTouchedWhileOpenIsSavedBesideItAndLeftAlone) {
   // Each book is aged before it is opened, so that the touch below shows in its time stamp.
   WriteBytes(Book(), kExampleBook);

@@ -84,9 +84,8 @@ class StoreTest : public ::testing::Test {
   }
   // The current item's data.
   std::string Data() {
-    std::string data(store_.ItemSize(), '\0');
-    store_.GetItem(data.data());
-    return data;
+    const std::vector<char> data = store_.GetItem();
+    return std::string(data.begin(), data.end());
   }
   // The length of the working file whose name begins with prefix ("RIR" or "DUD").
   std::uintmax_t WorkFileSize(const std::string& prefix) const {

@@ -121,9 +121,8 @@ TAddressRecord AddressWindowTest::RecordIn(const std::string& file, const std::s
   store.SetFileName(file);
   TAddressRecord record;
   if (store.FindKey(name)) {
-    std::vector<char> buffer(store.ItemSize());
-    store.GetItem(buffer.data());
-    record = UnpackRecord(buffer.data(), static_cast<int>(buffer.size()));
+    const std::vector<char> block = store.GetItem();
+    record = UnpackRecord(block.data(), static_cast<int>(block.size()));
   }
   store.SetFileName("");
   return record;

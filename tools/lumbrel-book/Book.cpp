@@ -115,10 +115,8 @@ void TBook::Select(const std::string& name) {
 
 TAddressRecord TBook::Record() {
   return Guarded([&] {
-    const int size = store_.ItemSize();
-    std::vector<char> block(size > 0 ? size : 1);
-    store_.GetItem(block.data());
-    return UnpackRecord(block.data(), size);
+    const std::vector<char> block = store_.GetItem();
+    return UnpackRecord(block.data(), static_cast<int>(block.size()));
   });
 }
 
