@@ -181,7 +181,7 @@ class HiveSession {
     FileSystemApi& files = FileSystem();
     std::string folder = FolderOf(file_);
     errno = 0;
-    std::string temp = files.MakeTempName("." + NamePartOf(file_) + ".", folder);
+    std::string temp = files.MakeTempName('.' + NamePartOf(file_) + '.', folder);
     if (temp.empty()) {
       return errno != 0 ? FailureCauseOf(errno, folder) : kAccessDenied;
     }

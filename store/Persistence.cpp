@@ -378,7 +378,7 @@ void TItemStore::JoinFile() {
   // on disk, so a failure at any point leaves the old file whole.
   const std::string folder = FolderOf(fileName_);
   const std::string temporary =
-      FileSystem().MakeTempName("." + NamePartOf(fileName_) + ".", folder);
+      FileSystem().MakeTempName('.' + NamePartOf(fileName_) + '.', folder);
   if (temporary.empty()) {
     RaiseFileError(-1, kNoTemporaryFile);
   }

@@ -342,7 +342,7 @@ TEST_F(RegFile, TwoProgramsWritingAtOnceLoseNoValue) {
   int found = 0;
   for (int program = 0; program < 2; ++program) {
     for (int i = 0; i < kValues; ++i) {
-      found += reg_.ReadValue("P" + std::to_string(program) + "_" + std::to_string(i), -1) ==
+      found += reg_.ReadValue('P' + std::to_string(program) + "_" + std::to_string(i), -1) ==
                TVariant(i);
     }
   }

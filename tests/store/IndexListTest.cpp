@@ -109,7 +109,7 @@ TEST_F(KeyList, GrowingOneKeyAtATimeGivesCapacities4_8_16_32_48_64) {
   TMyStringList list;
   std::vector<int> capacities;
   for (int i = 0; i < 64; ++i) {
-    list.Add("k" + std::to_string(i));
+    list.Add('k' + std::to_string(i));
     if (capacities.empty() || capacities.back() != list.Capacity()) {
       capacities.push_back(list.Capacity());
     }

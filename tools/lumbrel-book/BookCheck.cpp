@@ -17,7 +17,7 @@ struct TEntry {
 };
 
 std::string Quoted(const std::string& key) {
-  return "\"" + ToTerminal(key) + "\"";
+  return '"' + ToTerminal(key) + '"';
 }
 
 std::string Number(long long value) {
