@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/SyntheticBook.h"
 #include "platform/CodePage.h"
 #include "platform/Collation.h"
 #include "store/RIR.h"
@@ -19,25 +19,10 @@
 namespace lumbrel {
 namespace {
 
-const char* const kSurnames[] = {"Smith",
-                                 "Jones",
-                                 "M\xfcller",
-                                 "Garc\xed"
-                                 "a",
-                                 "Brown",
-                                 "Taylor",
-                                 "Wilson",
-                                 "Dubois",
-                                 "Rossi",
-                                 "Novak",
-                                 "Lind",
-                                 "O'Neill",
-                                 "Kowalski",
-                                 "Evans",
-                                 "Fischer",
-                                 "Moreau"};
-const char* const kGivenNames[] = {"Anna", "Ben",  "Chlo\xe9", "David", "Eva",   "Frank",
-                                   "Gina", "Hugo", "Iris",     "Jonas", "Karin", "Liam"};
+using bench::SyntheticKey;
+using bench::SyntheticPeopleInKeyOrder;
+using bench::SyntheticRecord;
+using bench::WriteSyntheticBook;
 
 // The store's scratch files and the books, in one folder that goes at the end.
 class BenchFolder {
@@ -57,54 +42,14 @@ class BenchFolder {
 
 BenchFolder* folder = nullptr;
 
-std::string Key(int i) {
-  return std::string(kSurnames[i % 16]) + ", " + kGivenNames[(i / 16) % 12] + " " +
-         std::to_string(i);
-}
-
-// An address record as the address book stores it: 21 zero-ended fields and a final zero,
-// some of them empty, about 250 bytes in all.
-std::string Record(int i) {
-  const std::string number = std::to_string(100000 + i);
-  const std::string fields[21] = {Key(i),
-                                  "Dr.",
-                                  number + " High Street",
-                                  "Flat " + std::to_string(i % 40),
-                                  "Springfield",
-                                  "SP" + number,
-                                  "United Kingdom",
-                                  "Acme Widgets Ltd.",
-                                  "Unit 7, Industrial Estate",
-                                  "Shelbyville",
-                                  "",
-                                  "",
-                                  "+44 20 7946 " + number.substr(2),
-                                  "+44 20 7946 " + number.substr(1),
-                                  "",
-                                  Key(i).substr(0, 4) + number + "@example.org",
-                                  "https://example.org/~" + number,
-                                  "Met at the conference; prefers e-mail.",
-                                  "",
-                                  "",
-                                  "Birthday in " + std::to_string(1 + i % 12)};
-  std::string record;
-  for (const std::string& field : fields) {
-    record += field;
-    record += '\0';
-  }
-  return record + '\0';
-}
-
 // The keys of a book of n entries, in ascending key order.
 const std::vector<std::string>& Keys(int n) {
   static std::map<int, std::vector<std::string>> keys;
   auto& list = keys[n];
   if (list.empty()) {
-    for (int i = 0; i < n; ++i) {
-      list.push_back(Key(i));
+    for (int person : SyntheticPeopleInKeyOrder(n)) {
+      list.push_back(SyntheticKey(person));
     }
-    std::sort(list.begin(), list.end(),
-              [](const std::string& a, const std::string& b) { return CompareKeys(a, b) < 0; });
   }
   return list;
 }
@@ -113,15 +58,7 @@ const std::vector<std::string>& Keys(int n) {
 std::string Book(int n) {
   const std::string name = folder->Book(n);
   if (!std::filesystem::exists(name)) {
-    TItemStore store;
-    store.SetFileName(name);
-    for (const std::string& key : Keys(n)) {
-      const int i = std::stoi(key.substr(key.rfind(' ') + 1));
-      const std::string record = Record(i);
-      store.AddItem(record.data(), static_cast<int>(record.size()), key);
-    }
-    store.SaveIndex();
-    store.Pack();
+    WriteSyntheticBook(name, SyntheticPeopleInKeyOrder(n));
   }
   return name;
 }
@@ -162,7 +99,7 @@ void FindAndGetItem(benchmark::State& state) {
 void AcceptCycle(benchmark::State& state) {
   TItemStore store;
   store.SetFileName(Book(static_cast<int>(state.range(0))));
-  const std::string record = Record(7);
+  const std::string record = SyntheticRecord(7);
   int added = 0;
   for (auto _ : state) {
     const std::string key = "Miller, New " + std::to_string(added++);

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Times lumbrel-book side by side with sqlite3, cat and cp on the same synthetic people and
+# prints the ratios (lumbrel-book / peer) as a table. Each figure is the median over paired
+# whole-process runs: the two commands of a pair run one after the other, taking turns at going
+# first, so both see the same machine. Times differ between machines; the ratios hold.
+#
+# usage: bench/compare.sh [N ...]        (default: 1000 10000 100000 1000000)
+#   BUILD  the build folder (default: build)
+#   RUNS   pairs per figure (default: 9, and 5 from 1,000,000 names on)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$root/build}
+book_tool=$build/tools/lumbrel-book/lumbrel-book
+make_books=$build/bench/bench_books
+for tool in "$book_tool" "$make_books"; do
+  [ -x "$tool" ] || { echo "compare.sh: $tool is missing; build the project first" >&2; exit 1; }
+done
+command -v sqlite3 >/dev/null || { echo "compare.sh: sqlite3 is missing (scripts/setup.sh)" >&2; exit 1; }
+[ $# -gt 0 ] || set -- 1000 10000 100000 1000000
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumbrel-compare-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# The store's working files go beside the books, so nothing is left in the real $TMPDIR.
+export TMPDIR=$work
+# The synthetic names hold letters of code page 1252.
+export LUMBREL_CODEPAGE=1252
+
+# Runs a command with its output discarded; prints its wall time in microseconds.
+timed() {
+  local start=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1 || { echo "compare.sh: failed: $*" >&2; exit 1; }
+  local end=$EPOCHREALTIME
+  echo $(( (${end/./} - ${start/./}) ))
+}
+
+# No setup before a run.
+none() { :; }
+
+# pair RUNS SETUP_A "A" SETUP_B "B": the median of time(A) / time(B) over RUNS pairs. A and B are
+# command lines evaluated as written; SETUP_A and SETUP_B are functions run untimed before each.
+pair() {
+  local runs=$1 setup_a=$2 a=$3 setup_b=$4 b=$5 i ta tb
+  local ratios=()
+  for ((i = 0; i < runs; i++)); do
+    if ((i % 2 == 0)); then
+      $setup_a; ta=$(timed eval "$a")
+      $setup_b; tb=$(timed eval "$b")
+    else
+      $setup_b; tb=$(timed eval "$b")
+      $setup_a; ta=$(timed eval "$a")
+    fi
+    ratios+=("$(awk -v a="$ta" -v b="$tb" 'BEGIN { printf "%.4f", a / (b > 0 ? b : 1) }')")
+  done
+  printf '%s\n' "${ratios[@]}" | sort -g | awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] }'
+}
+
+copy_book() { cp "$work/book.rir" "$work/work.rir"; }
+copy_db() { cp "$work/people.db" "$work/work.db"; }
+
+rows=(
+  "\`list\` / \`sqlite3 SELECT name … ORDER BY name\`"
+  "\`list\` / \`cat book\`"
+  "\`show NAME\` / SQLite point query"
+  "\`add\` one person / SQLite INSERT"
+  "\`add\` one person / \`cp book copy\`"
+  "\`pack\` / \`cp book copy\`"
+)
+declare -A figure
+
+for n in "$@"; do
+  runs=${RUNS:-$((n >= 1000000 ? 5 : 9))}
+  name=$("$make_books" "$n" "$work")
+  quoted=${name//\'/\'\'}
+  book=$work/book.rir db=$work/people.db
+  add="'$book_tool' add '$work/work.rir' 'Zimmer, New Person' --HomePhone '+44 20 7946 0000'"
+  insert="sqlite3 '$work/work.db' \"INSERT INTO people VALUES('Zimmer, New Person', x'00')\""
+  echo "$n names: $(du -h "$book" | cut -f1) book, $runs pairs per figure" >&2
+
+  figure[0,$n]=$(pair "$runs" none "'$book_tool' list '$book'" none \
+    "sqlite3 '$db' 'SELECT name FROM people ORDER BY name'")
+  figure[1,$n]=$(pair "$runs" none "'$book_tool' list '$book'" none "cat '$book'")
+  figure[2,$n]=$(pair "$runs" none "'$book_tool' show '$book' '$name'" none \
+    "sqlite3 '$db' \"SELECT data FROM people WHERE name = '$quoted'\"")
+  figure[3,$n]=$(pair "$runs" copy_book "$add" copy_db "$insert")
+  figure[4,$n]=$(pair "$runs" copy_book "$add" none "cp '$book' '$work/copy.rir'")
+  figure[5,$n]=$(pair "$runs" copy_book "'$book_tool' pack '$work/work.rir'" none \
+    "cp '$book' '$work/copy.rir'")
+  rm -f "$work"/work.rir "$work"/work.db "$work"/copy.rir
+done
+
+header="| ratio (lumbrel-book / peer) |"
+rule="|---|"
+for n in "$@"; do
+  header+=" $(sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$n") |"
+  rule+="---|"
+done
+echo "$header"
+echo "$rule"
+for r in "${!rows[@]}"; do
+  line="| ${rows[$r]} |"
+  for n in "$@"; do
+    line+=" ${figure[$r,$n]} |"
+  done
+  echo "$line"
+done
