@@ -1,19 +1,14 @@
 #include "address/Hive.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <vector>
 
 #include "address/UserFolders.h"
 #include "platform/Files.h"
+#include "platform/ReplaceFile.h"
 
 namespace lumbrel {
 namespace {
@@ -59,62 +54,29 @@ std::int64_t Now() {
       .count();
 }
 
-// The file a hive path stands for: the target of a symbolic link, so that replacing the file
-// keeps the link.
-std::string RealFile(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(path, error)) {
-    return path;
-  }
-  std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-  return error ? path : target.string();
-}
-
 // The exclusive lock on a hive file: a lock file beside it ("….lock"), held for one operation.
 // The hive itself cannot carry the lock, since every change replaces it with a new file. The
-// wait for a lock held by another program blocks, which the file layer's opening never does.
+// wait for a lock held by another program blocks.
 class HiveLock {
  public:
-  explicit HiveLock(const std::string& file) {
-    std::error_code error;
-    std::filesystem::create_directories(FolderOf(file), error);
-    if (error) {
-      result_ = FailureCauseOf(error.value(), file);
-      return;
-    }
-    std::string name = file + ".lock";
-    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
-      result_ = FailureCauseOf(errno, name);
-      return;
-    }
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        result_ = FailureCauseOf(errno);
-        break;
-      }
+  explicit HiveLock(const std::string& file) : result_(FileSystem().CreateFolders(FolderOf(file))) {
+    if (result_ == 0) {
+      result_ = file_.Open(file + ".lock", OpenMode::kLock);
     }
   }
-  ~HiveLock() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  HiveLock(const HiveLock&) = delete;
-  HiveLock& operator=(const HiveLock&) = delete;
 
   int Result() const { return result_; }
 
  private:
-  int fd_ = -1;
-  int result_ = 0;
+  TFile file_;
+  int result_;
 };
 
 // One operation on a hive file, under its lock.
 class HiveSession {
  public:
   explicit HiveSession(const std::string& file)
-      : file_(RealFile(file)), lock_(file_), cached_(State().cache[file_]) {}
+      : file_(ResolveLinks(file)), lock_(file_), cached_(State().cache[file_]) {}
 
   // Makes Hive() the file's current content; reads the file only when it may have changed.
   int Load() {
@@ -161,59 +123,32 @@ class HiveSession {
  private:
   int ReadAll(std::string& text) {
     TFile file;
-    if (int result = file.Open(file_, OpenMode::kRead); result != 0) {
-      return result;
+    if (int cause = file.Open(file_, OpenMode::kRead)) {
+      return cause;
     }
-    long long size = file.Size();
-    if (size < 0) {
-      return static_cast<int>(-size);
+    const auto [size, failure] = file.Size();
+    if (failure != 0) {
+      return failure;
     }
     text.resize(static_cast<std::size_t>(size));
-    long done = file.Read(text.data(), text.size());
-    if (done < 0) {
-      return static_cast<int>(-done);
+    const auto [done, cause] = file.Read(text.data(), text.size());
+    if (cause != 0) {
+      return cause;
     }
-    text.resize(static_cast<std::size_t>(done));
+    text.resize(done);
     return file.Close();
   }
 
+  // The settings file is private to its owner when this creates it.
   int WriteAll(const std::string& text) {
-    FileSystemApi& files = FileSystem();
-    std::string folder = FolderOf(file_);
-    errno = 0;
-    std::string temp = files.MakeTempName('.' + NamePartOf(file_) + '.', folder);
-    if (temp.empty()) {
-      return errno != 0 ? FailureCauseOf(errno, folder) : kAccessDenied;
-    }
-    int result = WriteFile(temp, text);
-    if (result == 0) {
-      int renamed = files.Rename(temp, file_);
-      result = renamed < 0 ? -renamed : 0;
-    }
-    if (result != 0) {
-      files.Remove(temp);
-      return result;
-    }
-    int synced = files.SyncFolder(folder);
-    return synced < 0 ? -synced : 0;
-  }
-
-  static int WriteFile(const std::string& name, const std::string& text) {
-    TFile file;
-    if (int result = file.Open(name, OpenMode::kReadWrite); result != 0) {
-      return result;
-    }
-    long written = file.Write(text.data(), text.size());
-    if (written < 0) {
-      return static_cast<int>(-written);
-    }
-    if (static_cast<std::size_t>(written) != text.size()) {
-      return kDriveFull;
-    }
-    if (int synced = file.Sync(); synced < 0) {
-      return -synced;
-    }
-    return file.Close();
+    const ReplaceResult replaced = ReplaceFile(
+        file_,
+        [&text](TFile& file) {
+          const auto [written, cause] = file.Write(text.data(), text.size());
+          return cause != 0 ? cause : written != text.size() ? kDriveFull : 0;
+        },
+        0600);
+    return replaced.cause;
   }
 
   std::string file_;

@@ -29,9 +29,8 @@ bool FolderExists(const std::string& path) {
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int Failed(int error, const std::string& path = {}) {
-  return -FailureCauseOf(error, path);
-}
+// How many links ResolveLinks follows before it gives up on a loop, as the kernel does.
+constexpr int kMaxLinkHops = 40;
 
 }  // namespace
 
@@ -57,8 +56,10 @@ int FailureCauseOf(int error, const std::string& path) {
   }
 }
 
-int FileSystemApi::Open(const std::string& path, OpenMode mode) {
+FileResult<int> FileSystemApi::Open(const std::string& path, OpenMode mode) {
   int flags = O_CLOEXEC;
+  mode_t permissions = 0644;
+  int lock = LOCK_EX | LOCK_NB;
   switch (mode) {
     case OpenMode::kRead:
       flags |= O_RDONLY;
@@ -72,26 +73,35 @@ int FileSystemApi::Open(const std::string& path, OpenMode mode) {
     case OpenMode::kCreateNew:
       flags |= O_RDWR | O_CREAT | O_EXCL;
       break;
+    case OpenMode::kLock:
+      flags |= O_RDWR | O_CREAT;
+      permissions = 0600;
+      lock = LOCK_EX;
+      break;
   }
-  int fd = ::open(path.c_str(), flags, 0644);
+  int fd = ::open(path.c_str(), flags, permissions);
   if (fd < 0) {
-    return Failed(errno, path);
+    return {-1, FailureCauseOf(errno, path)};
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  int locked = 0;
+  do {
+    locked = ::flock(fd, lock);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
     int error = errno;
     ::close(fd);
-    return Failed(error);
+    return {-1, FailureCauseOf(error)};
   }
   // Truncate only once the lock is ours, so a file in use elsewhere is never emptied.
   if (mode == OpenMode::kCreate && ::ftruncate(fd, 0) != 0) {
     int error = errno;
     ::close(fd);
-    return Failed(error);
+    return {-1, FailureCauseOf(error)};
   }
-  return fd;
+  return {fd, 0};
 }
 
-long FileSystemApi::Read(int fd, void* buffer, std::size_t size) {
+FileResult<std::size_t> FileSystemApi::Read(int fd, void* buffer, std::size_t size) {
   auto* bytes = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < size) {
@@ -100,17 +110,17 @@ long FileSystemApi::Read(int fd, void* buffer, std::size_t size) {
       if (errno == EINTR) {
         continue;
       }
-      return Failed(errno);
+      return {done, FailureCauseOf(errno)};
     }
     if (n == 0) {
       break;
     }
     done += static_cast<std::size_t>(n);
   }
-  return static_cast<long>(done);
+  return {done, 0};
 }
 
-long FileSystemApi::Write(int fd, const void* buffer, std::size_t size) {
+FileResult<std::size_t> FileSystemApi::Write(int fd, const void* buffer, std::size_t size) {
   const auto* bytes = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < size) {
@@ -119,55 +129,85 @@ long FileSystemApi::Write(int fd, const void* buffer, std::size_t size) {
       if (errno == EINTR) {
         continue;
       }
-      return Failed(errno);
+      return {done, FailureCauseOf(errno)};
     }
     done += static_cast<std::size_t>(n);
   }
-  return static_cast<long>(done);
+  return {done, 0};
 }
 
-long long FileSystemApi::Seek(int fd, long long offset) {
-  off_t position = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
-  return position < 0 ? Failed(errno) : position;
+int FileSystemApi::Seek(int fd, long long offset) {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? FailureCauseOf(errno) : 0;
 }
 
-long long FileSystemApi::SeekEnd(int fd) {
+FileResult<long long> FileSystemApi::SeekEnd(int fd) {
   off_t position = ::lseek(fd, 0, SEEK_END);
-  return position < 0 ? Failed(errno) : position;
+  return position < 0 ? FileResult<long long>{0, FailureCauseOf(errno)}
+                      : FileResult<long long>{position, 0};
 }
 
-long long FileSystemApi::Size(int fd) {
+FileResult<long long> FileSystemApi::Size(int fd) {
   struct stat info {};
-  return ::fstat(fd, &info) != 0 ? Failed(errno) : info.st_size;
+  return ::fstat(fd, &info) != 0 ? FileResult<long long>{0, FailureCauseOf(errno)}
+                                 : FileResult<long long>{info.st_size, 0};
 }
 
 int FileSystemApi::Sync(int fd) {
-  return ::fsync(fd) != 0 ? Failed(errno) : 0;
+  return ::fsync(fd) != 0 ? FailureCauseOf(errno) : 0;
 }
 
 int FileSystemApi::Close(int fd) {
-  return ::close(fd) != 0 ? Failed(errno) : 0;
+  return ::close(fd) != 0 ? FailureCauseOf(errno) : 0;
 }
 
 int FileSystemApi::Remove(const std::string& path) {
-  return ::unlink(path.c_str()) != 0 ? Failed(errno, path) : 0;
+  return ::unlink(path.c_str()) != 0 ? FailureCauseOf(errno, path) : 0;
 }
 
 int FileSystemApi::Rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) != 0 ? Failed(errno, to) : 0;
+  return ::rename(from.c_str(), to.c_str()) != 0 ? FailureCauseOf(errno, to) : 0;
 }
 
 int FileSystemApi::SyncFolder(const std::string& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    return Failed(errno, folder);
+    return FailureCauseOf(errno, folder);
   }
-  int result = ::fsync(fd) != 0 ? Failed(errno) : 0;
+  int result = ::fsync(fd) != 0 ? FailureCauseOf(errno) : 0;
   ::close(fd);
   return result;
 }
 
-int FileSystemApi::MatchPermissions(const std::string& path, const std::string& like) {
+int FileSystemApi::CreateFolders(const std::string& folder) {
+  if (folder.empty()) {
+    return 0;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return error ? FailureCauseOf(error.value(), folder) : 0;
+}
+
+bool FileSystemApi::Exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string FileSystemApi::LinkTarget(const std::string& path) {
+  std::vector<char> target(256);
+  for (;;) {
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) {
+      return {};
+    }
+    if (static_cast<std::size_t>(length) < target.size()) {
+      return std::string(target.data(), static_cast<std::size_t>(length));
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+int FileSystemApi::MatchPermissions(const std::string& path, const std::string& like,
+                                    unsigned newFileMode) {
   struct stat info {};
   mode_t mode = 0;
   if (::stat(like.c_str(), &info) == 0) {
@@ -175,14 +215,9 @@ int FileSystemApi::MatchPermissions(const std::string& path, const std::string& 
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
-    mode = 0666 & ~mask;
+    mode = static_cast<mode_t>(newFileMode) & ~mask;
   }
-  return ::chmod(path.c_str(), mode) != 0 ? Failed(errno, path) : 0;
-}
-
-bool FileSystemApi::Exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+  return ::chmod(path.c_str(), mode) != 0 ? FailureCauseOf(errno, path) : 0;
 }
 
 std::int64_t FileSystemApi::Stamp(const std::string& path) {
@@ -202,7 +237,8 @@ std::string FileSystemApi::TempFolder() {
   return result;
 }
 
-std::string FileSystemApi::MakeTempName(const std::string& prefix, const std::string& folder) {
+FileResult<std::string> FileSystemApi::MakeTempName(const std::string& prefix,
+                                                    const std::string& folder) {
   std::string base = folder.empty() ? TempFolder() : folder;
   if (!base.empty() && base.back() != '/') {
     base += '/';
@@ -212,10 +248,10 @@ std::string FileSystemApi::MakeTempName(const std::string& prefix, const std::st
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
   if (fd < 0) {
-    return {};
+    return {{}, FailureCauseOf(errno, pattern)};
   }
   ::close(fd);
-  return std::string(name.data());
+  return {std::string(name.data()), 0};
 }
 
 FileSystemApi& FileSystem() {
@@ -249,21 +285,20 @@ TFile& TFile::operator=(TFile&& other) noexcept {
 
 int TFile::Open(const std::string& path, OpenMode mode) {
   Close();
-  int result = FileSystem().Open(path, mode);
-  if (result < 0) {
-    return -result;
+  auto [fd, cause] = FileSystem().Open(path, mode);
+  if (cause == 0) {
+    fd_ = fd;
   }
-  fd_ = result;
-  return 0;
+  return cause;
 }
 
 int TFile::Close() {
   if (fd_ < 0) {
     return 0;
   }
-  int result = FileSystem().Close(fd_);
+  int cause = FileSystem().Close(fd_);
   fd_ = -1;
-  return result < 0 ? -result : 0;
+  return cause;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -287,6 +322,18 @@ std::string ExpandFileName(const std::string& path) {
   }
   std::string expanded = absolute.lexically_normal().string();
   return expanded;
+}
+
+std::string ResolveLinks(const std::string& path) {
+  std::string file = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::string target = FileSystem().LinkTarget(file);
+    if (target.empty()) {
+      return file;
+    }
+    file = target.front() == '/' ? target : FolderOf(file) + target;
+  }
+  return file;
 }
 
 std::string ProgramFolder() {

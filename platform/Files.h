@@ -19,29 +19,43 @@ enum FailureCause : int {
 // The failure cause for an errno value (for a path, to tell a missing file from a missing folder).
 int FailureCauseOf(int error, const std::string& path = {});
 
+// One rule for failure below the store and the settings: an operation that can fail gives back
+// its failure cause, a positive FailureCause or errno value, and 0 when it succeeded. An
+// operation that also yields something (a handle, a count, a position, a name) gives back a
+// FileResult, whose value is meaningful only when its cause is 0.
+template <class T>
+struct [[nodiscard]] FileResult {
+  T value{};
+  int cause = 0;
+};
+
 enum class OpenMode {
   kRead,       // existing file, read only
   kReadWrite,  // existing file, read and write
   kCreate,     // create, or truncate an existing file; read and write
   kCreateNew,  // create a file that must not exist yet; read and write
+  kLock,       // a lock file: created private to its owner when missing, never truncated; the
+               // open waits for the lock instead of failing while another holder has it
 };
 
-// The one seam between the program and the file system. Every store and hive file operation goes
-// through FileSystem(); tests put a decorator in its place that fails chosen calls.
-// Results: a non-negative value on success, or minus the failure cause.
+// The one seam between the program and the file system. Every store and settings file
+// operation goes through FileSystem(); tests put a decorator in its place that fails chosen
+// calls.
 class FileSystemApi {
  public:
   virtual ~FileSystemApi() = default;
 
-  // Opens without sharing: the file is locked exclusively (flock, non-blocking) for as long as it
-  // stays open; a lock held elsewhere fails with kAccessDenied.
-  virtual int Open(const std::string& path, OpenMode mode);
-  virtual long Read(int fd, void* buffer, std::size_t size);
-  virtual long Write(int fd, const void* buffer, std::size_t size);
-  // Moves the file position to offset from the start; returns the new position.
-  virtual long long Seek(int fd, long long offset);
-  virtual long long SeekEnd(int fd);
-  virtual long long Size(int fd);
+  // Opens without sharing: the file is locked exclusively (flock) for as long as it stays open;
+  // a lock held elsewhere fails with kAccessDenied (kLock waits for it instead).
+  virtual FileResult<int> Open(const std::string& path, OpenMode mode);
+  // Reads up to size bytes; fewer only at the end of the file.
+  virtual FileResult<std::size_t> Read(int fd, void* buffer, std::size_t size);
+  virtual FileResult<std::size_t> Write(int fd, const void* buffer, std::size_t size);
+  // Moves the file position to offset from the start.
+  virtual int Seek(int fd, long long offset);
+  // Moves the file position to the end; gives the new position.
+  virtual FileResult<long long> SeekEnd(int fd);
+  virtual FileResult<long long> Size(int fd);
   virtual int Sync(int fd);
   virtual int Close(int fd);
 
@@ -49,18 +63,24 @@ class FileSystemApi {
   virtual int Rename(const std::string& from, const std::string& to);
   // Makes the folder itself durable after a rename inside it.
   virtual int SyncFolder(const std::string& folder);
+  // Creates folder and the folders on its path that are missing; an existing folder is fine.
+  virtual int CreateFolders(const std::string& folder);
   virtual bool Exists(const std::string& path);
-  // Gives path the permission bits of like, or those of a newly created file when like does not
-  // exist (a file made by MakeTempName is private to its owner until then).
-  virtual int MatchPermissions(const std::string& path, const std::string& like);
+  // What the symbolic link path points at, as stored in the link; empty when path is no link.
+  virtual std::string LinkTarget(const std::string& path);
+  // Gives path the permission bits of like, or when like does not exist newFileMode as a newly
+  // created file gets it (less the umask).
+  virtual int MatchPermissions(const std::string& path, const std::string& like,
+                               unsigned newFileMode);
   // The last-modification time in nanoseconds since the epoch; 0 when the file is missing.
   virtual std::int64_t Stamp(const std::string& path);
 
   // $TMPDIR, else /tmp.
   virtual std::string TempFolder();
-  // Creates a new empty file with a unique name beginning with prefix in folder (the temporary
-  // folder when empty) and returns its full name, or an empty name on failure.
-  virtual std::string MakeTempName(const std::string& prefix, const std::string& folder = {});
+  // Creates a new empty file, private to its owner, with a unique name beginning with prefix in
+  // folder (the temporary folder when empty), and gives its full name.
+  virtual FileResult<std::string> MakeTempName(const std::string& prefix,
+                                               const std::string& folder = {});
 };
 
 FileSystemApi& FileSystem();
@@ -76,7 +96,7 @@ class ScopedFileSystem {
   FileSystemApi* previous_;
 };
 
-// An open file through FileSystem(), closed when the object goes.
+// An open file through FileSystem(), closed when the object goes. Results as FileSystemApi's.
 class TFile {
  public:
   TFile() = default;
@@ -86,17 +106,20 @@ class TFile {
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
 
-  // 0 on success, else the failure cause.
   int Open(const std::string& path, OpenMode mode);
   bool IsOpen() const { return fd_ >= 0; }
   int Handle() const { return fd_; }
-  long Read(void* buffer, std::size_t size) { return FileSystem().Read(fd_, buffer, size); }
-  long Write(const void* buffer, std::size_t size) { return FileSystem().Write(fd_, buffer, size); }
-  long long Seek(long long offset) { return FileSystem().Seek(fd_, offset); }
-  long long SeekEnd() { return FileSystem().SeekEnd(fd_); }
-  long long Size() { return FileSystem().Size(fd_); }
+  FileResult<std::size_t> Read(void* buffer, std::size_t size) {
+    return FileSystem().Read(fd_, buffer, size);
+  }
+  FileResult<std::size_t> Write(const void* buffer, std::size_t size) {
+    return FileSystem().Write(fd_, buffer, size);
+  }
+  int Seek(long long offset) { return FileSystem().Seek(fd_, offset); }
+  FileResult<long long> SeekEnd() { return FileSystem().SeekEnd(fd_); }
+  FileResult<long long> Size() { return FileSystem().Size(fd_); }
   int Sync() { return FileSystem().Sync(fd_); }
-  // 0 on success, else the failure cause (a failing close can mean lost data).
+  // A failing close can mean lost data. Closing a file that is not open does nothing.
   int Close();
 
  private:
@@ -107,6 +130,9 @@ class TFile {
 std::string FolderOf(const std::string& path);        // "/a/b.rir" → "/a/", "b" → ""
 std::string NamePartOf(const std::string& path);      // "/a/b.rir" → "b.rir"
 std::string ExpandFileName(const std::string& path);  // absolute, with "." and ".." resolved
+// The file path stands for: the end of its chain of symbolic links (a file that need not exist
+// yet), or path itself when it is no link.
+std::string ResolveLinks(const std::string& path);
 // The folder of the running program, with a trailing '/'.
 std::string ProgramFolder();
 

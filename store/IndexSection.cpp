@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "store/FileFormat.h"
+#include "store/Transfer.h"
 
 namespace lumbrel {
 
@@ -34,19 +35,14 @@ void IndexSectionWriter::Add(const std::string& key, std::int32_t offset, std::i
   }
 }
 
-int IndexSectionWriter::Finish() {
+TransferFailure IndexSectionWriter::Finish() {
   Flush();
   return failure_;
 }
 
 void IndexSectionWriter::Flush() {
-  if (failure_ == 0 && !buffer_.empty()) {
-    long written = file_.Write(buffer_.data(), buffer_.size());
-    if (written < 0) {
-      failure_ = static_cast<int>(written);
-    } else if (static_cast<std::size_t>(written) != buffer_.size()) {
-      failure_ = -1;
-    }
+  if (!failure_ && !buffer_.empty()) {
+    failure_ = WriteExactly(file_, buffer_.data(), buffer_.size());
   }
   buffer_.clear();
 }
@@ -56,7 +52,7 @@ IndexSectionReader::IndexSectionReader(TFile& file, char* buffer, std::size_t si
 
 bool IndexSectionReader::ReadCount(std::int32_t& count) {
   char bytes[4];
-  if (file_.Seek(0) != 0 || file_.Read(bytes, sizeof bytes) != sizeof bytes) {
+  if (file_.Seek(0) != 0 || ReadExactly(file_, bytes, sizeof bytes)) {
     return false;
   }
   count = GetInt32(bytes);
@@ -66,11 +62,11 @@ bool IndexSectionReader::ReadCount(std::int32_t& count) {
 bool IndexSectionReader::ReadEntries(const EntrySink& add) {
   long long base = 4;
   for (;;) {
-    if (file_.Seek(base) != base) {
+    if (file_.Seek(base) != 0) {
       return false;
     }
-    long got = file_.Read(buffer_, size_);
-    if (got < 0) {
+    const auto [got, cause] = file_.Read(buffer_, size_);
+    if (cause != 0) {
       return false;
     }
     // While more of the section may follow, an entry is parsed only when it starts early enough

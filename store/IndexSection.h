@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "store/Transfer.h"
 
 namespace lumbrel {
 
@@ -21,9 +22,9 @@ class IndexSectionWriter {
   IndexSectionWriter(TFile& file, std::size_t bufferSize);
   void Begin(std::int32_t count);
   void Add(const std::string& key, std::int32_t offset, std::int32_t size);
-  // Writes what is left. Returns 0, or the failure code: minus the cause, or -1 when the file
-  // took fewer bytes than given.
-  int Finish();
+  // Writes what is left. Gives what went wrong first: a failure cause, or kCannotExtend when
+  // the file took fewer bytes than given.
+  TransferFailure Finish();
 
  private:
   void Flush();
@@ -31,7 +32,7 @@ class IndexSectionWriter {
   TFile& file_;
   std::size_t bufferSize_;
   std::string buffer_;
-  int failure_ = 0;
+  TransferFailure failure_;
 };
 
 // Reads an index section that fills file from its first byte to its end, through a caller's

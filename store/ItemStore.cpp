@@ -104,9 +104,9 @@ void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
   if (stored.empty() || stored.find('\0') != std::string::npos) {
     RaiseIndexError(kEmptyKey);
   }
-  const long long end = dataHandle_.SeekEnd();
-  if (end < 0) {
-    RaiseFileError(-1, kNotAStoreFile);
+  const auto [end, failure] = dataHandle_.SeekEnd();
+  if (failure != 0) {
+    RaiseFileError(0, kNotAStoreFile);
   }
   if (!FitsDataSection(end, size)) {
     RaiseIndexError(kCannotExtend);
@@ -123,7 +123,7 @@ void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
   } catch (const std::exception&) {
     RaiseIndexError(kDuplicateKeys);
   }
-  if (dataHandle_.Write(buffer, size) != size) {
+  if (!WriteBlock(buffer, size)) {
     index_.Remove(position);
     RaiseIndexError(kCannotExtend);
   }
@@ -146,9 +146,9 @@ void TItemStore::ChangeItem(const void* buffer, int size) {
   }
   // The new block goes to the end of the data; the old one stays as dead space until Pack. The
   // entry changes only once the block is written, so a failure leaves the item as it was.
-  const long long end = dataHandle_.SeekEnd();
-  if (end < 0 || !FitsDataSection(end, size) || dataHandle_.Write(buffer, size) != size) {
-    RaiseFileError(-1, kCannotExtend);
+  const auto [end, failure] = dataHandle_.SeekEnd();
+  if (failure != 0 || !FitsDataSection(end, size) || !WriteBlock(buffer, size)) {
+    RaiseFileError(0, kCannotExtend);
   }
   TIndex& entry = index_.Entry(itemIndex_);
   cache_.Remove(index_.Get(itemIndex_), &entry);
@@ -210,22 +210,26 @@ void TItemStore::CachePut(const void* block, int length) {
 }
 
 bool TItemStore::ReadBlock(const TIndex& entry, std::vector<char>& block) {
-  if (entry.Damaged || !BlockInside(entry.Offset, entry.Size, dataHandle_.Size())) {
+  const auto [length, failure] = dataHandle_.Size();
+  if (failure != 0 || entry.Damaged || !BlockInside(entry.Offset, entry.Size, length)) {
     return false;
   }
   block.resize(entry.Size);
-  return dataHandle_.Seek(entry.Offset) == entry.Offset &&
+  return dataHandle_.Seek(entry.Offset) == 0 &&
          !ReadExactly(dataHandle_, block.data(), block.size());
+}
+
+bool TItemStore::WriteBlock(const void* buffer, int size) {
+  const auto [put, cause] = dataHandle_.Write(buffer, static_cast<std::size_t>(size));
+  return cause == 0 && put == static_cast<std::size_t>(size);
 }
 
 void TItemStore::Progress(int percent, TProgressOrigin kind) {
   Fire(ProgressUpdate, this, percent, kind);
 }
 
-void TItemStore::RaiseFileError(int code, int number) const {
-  const int message = FileErrorMessage(code, number);
-  const std::string argument = message == kUnidentifiedProblem ? std::to_string(code) : fileName_;
-  throw EStoreFileError(message, StoreMessageText(message, argument));
+void TItemStore::RaiseFileError(int cause, int number) const {
+  throw EStoreFileError(FileErrorMessage(cause, number), FileErrorText(cause, number, fileName_));
 }
 
 void TItemStore::RaiseIndexError(int number) const {

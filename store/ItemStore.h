@@ -116,11 +116,14 @@ class TItemStore : public TComponent {
   bool ReadBlock(const TIndex& entry, std::vector<char>& block);
   // What GetItem can deliver of entry: nothing of a block that lay outside the data section.
   static int DeliverableSize(const TIndex& entry) { return entry.Damaged ? 0 : entry.Size; }
+  // Writes size bytes at the working data file's position; false unless all of them went out.
+  bool WriteBlock(const void* buffer, int size);
   static bool BlockInside(std::int32_t offset, std::int32_t size, long long dataLength) {
     return offset >= 0 && size >= 0 && static_cast<long long>(offset) + size <= dataLength;
   }
   void Progress(int percent, TProgressOrigin kind);
-  [[noreturn]] void RaiseFileError(int code, int number) const;
+  // Raises the file error for a failure cause, or with cause 0 the message number.
+  [[noreturn]] void RaiseFileError(int cause, int number = 0) const;
   [[noreturn]] void RaiseIndexError(int number) const;
 
   // Persistence.
@@ -134,7 +137,8 @@ class TItemStore : public TComponent {
   void WriteIndexFile(TProgressOrigin kind, bool release);
   void SaveAndRelease();
   void JoinFile();
-  void WriteStoreFile(const std::string& name);
+  // Puts the store file together into file from the two working files; raises on failure.
+  void WriteStoreFile(TFile& file);
   bool CopyLiveBlocks(TFile& packed, std::vector<std::int32_t>& offsets);
   // Drops the index, the cache and the working data handle and goes back to the closed state.
   void ForgetStore();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/Collation.h"
+#include "platform/ReplaceFile.h"
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
 #include "store/ItemStore.h"
@@ -91,21 +92,23 @@ void TItemStore::CloseStore() {
 void TItemStore::CreateEmptyStore() {
   TFile file;
   if (int cause = file.Open(fileName_, OpenMode::kCreateNew)) {
-    RaiseFileError(-cause, 0);
+    RaiseFileError(cause);
   }
   TransferFailure failure = WriteExactly(file, kEmptyStore.data(), kEmptyStore.size());
-  int cause = file.Close();
-  if (failure || cause != 0) {
+  if (int cause = file.Close(); !failure) {
+    failure.cause = cause;
+  }
+  if (failure) {
     FileSystem().Remove(fileName_);
-    RaiseFileError(failure ? failure.code : -cause, failure.message);
+    RaiseFileError(failure.cause, failure.message);
   }
 }
 
 void TItemStore::MakeWorkFiles() {
   for (int attempt = 0; attempt < kWorkNameAttempts; ++attempt) {
-    std::string data = FileSystem().MakeTempName(std::string(kDataWorkPrefix));
-    if (data.empty()) {
-      RaiseFileError(-1, kNoTemporaryFile);
+    const auto [data, failure] = FileSystem().MakeTempName(std::string(kDataWorkPrefix));
+    if (failure != 0) {
+      RaiseFileError(0, kNoTemporaryFile);
     }
     std::string index = FolderOf(data) + std::string(kIndexWorkPrefix) +
                         NamePartOf(data).substr(kDataWorkPrefix.size());
@@ -118,39 +121,39 @@ void TItemStore::MakeWorkFiles() {
     }
     FileSystem().Remove(data);
     if (cause != EEXIST) {
-      RaiseFileError(-cause, 0);
+      RaiseFileError(cause);
     }
   }
-  RaiseFileError(-1, kNoTemporaryFile);
+  RaiseFileError(0, kNoTemporaryFile);
 }
 
 void TItemStore::SplitFile() {
   fileStamp_ = FileSystem().Stamp(fileName_);
   TFile store;
   if (int cause = store.Open(fileName_, OpenMode::kReadWrite)) {
-    RaiseFileError(-cause, 0);
+    RaiseFileError(cause);
   }
   // Copies one section: its magic and length from the store file, then its bytes into a new
   // working file.
   auto copySection = [&](std::string_view magic, const std::string& workName) {
     char header[8];
     if (TransferFailure failure = ReadExactly(store, header, sizeof header)) {
-      RaiseFileError(failure.code, failure.message);
+      RaiseFileError(failure.cause, failure.message);
     }
     const std::int32_t length = GetInt32(header + 4);
     if (std::memcmp(header, magic.data(), magic.size()) != 0 || length < 0) {
-      RaiseFileError(-1, kNotAStoreFile);
+      RaiseFileError(0, kNotAStoreFile);
     }
     TFile work;
     if (int cause = work.Open(workName, OpenMode::kCreate)) {
-      RaiseFileError(-cause, 0);
+      RaiseFileError(cause);
     }
     TransferBuffer buffer = AllocTransferBuffer(length);
     if (TransferFailure failure = CopyBytes(store, work, length, buffer)) {
-      RaiseFileError(failure.code, failure.message);
+      RaiseFileError(failure.cause, failure.message);
     }
     if (int cause = work.Close()) {
-      RaiseFileError(-cause, 0);
+      RaiseFileError(cause);
     }
   };
   MakeWorkFiles();
@@ -162,7 +165,7 @@ void TItemStore::LoadIndex() {
   try {
     SplitFile();
     if (int cause = dataHandle_.Open(dataWorkName_, OpenMode::kReadWrite)) {
-      RaiseFileError(-cause, 0);
+      RaiseFileError(cause);
     }
     ReadIndexFile();
   } catch (const std::exception& error) {
@@ -184,19 +187,19 @@ void TItemStore::LoadIndex() {
 void TItemStore::ReadIndexFile() {
   TFile file;
   if (int cause = file.Open(indexWorkName_, OpenMode::kRead)) {
-    RaiseFileError(-cause, 0);
+    RaiseFileError(cause);
   }
-  const long long length = file.Size();
+  const auto [length, failure] = file.Size();
   TransferBuffer buffer = AllocTransferBuffer(length + kIndexHeadroom);
   IndexSectionReader reader(file, buffer.data.get(), buffer.size);
   std::int32_t count = 0;
-  if (length < 0 || !reader.ReadCount(count)) {
+  if (failure != 0 || !reader.ReadCount(count)) {
     RaiseIndexError(kNotAStoreFile);
   }
   // The count is only a hint: a damaged one must not reserve more than the section can hold.
   const int expected = std::clamp<long long>(count, 0, (length - 4) / kMinEntrySize);
   const int step = std::max(count, 0) / 10 + 1;
-  const long long dataLength = dataHandle_.Size();
+  const long long dataLength = dataHandle_.Size().value;
   index_.SetSorted(false);
   index_.SetCapacity(expected);
   const bool whole =
@@ -233,7 +236,7 @@ void TItemStore::ReadIndexFile() {
 void TItemStore::WriteIndexFile(TProgressOrigin kind, bool release) {
   TFile file;
   if (int cause = file.Open(indexWorkName_, OpenMode::kCreate)) {
-    RaiseFileError(-cause, 0);
+    RaiseFileError(cause);
   }
   const int count = index_.Count();
   const int step = count / 10 + 1;
@@ -250,13 +253,12 @@ void TItemStore::WriteIndexFile(TProgressOrigin kind, bool release) {
       index_.Remove(position);
     }
   }
-  const int failure = writer.Finish();
-  const int cause = file.Close();
-  if (failure != 0) {
-    RaiseFileError(failure, kCannotExtend);
+  TransferFailure failure = writer.Finish();
+  if (int cause = file.Close(); !failure) {
+    failure.cause = cause;
   }
-  if (cause != 0) {
-    RaiseFileError(-cause, 0);
+  if (failure) {
+    RaiseFileError(failure.cause, failure.message);
   }
 }
 
@@ -273,10 +275,10 @@ void TItemStore::Pack() {
     return;
   }
   const int remembered = itemIndex_;
-  const std::string name = FileSystem().MakeTempName(std::string(kDataWorkPrefix));
+  const auto [name, failure] = FileSystem().MakeTempName(std::string(kDataWorkPrefix));
   TFile packed;
-  if (name.empty() || packed.Open(name, OpenMode::kCreate) != 0) {
-    if (!name.empty()) {
+  if (failure != 0 || packed.Open(name, OpenMode::kCreate) != 0) {
+    if (failure == 0) {
       FileSystem().Remove(name);
     }
     RaiseIndexError(kNoTemporaryFile);
@@ -295,10 +297,10 @@ void TItemStore::Pack() {
   }
   // Renaming over the working data file swaps the new data in at once; until then the index
   // and the old data still agree.
-  if (int failure = FileSystem().Rename(name, dataWorkName_); failure < 0) {
+  if (int cause = FileSystem().Rename(name, dataWorkName_)) {
     packed.Close();
     FileSystem().Remove(name);
-    RaiseFileError(failure, 0);
+    RaiseFileError(cause);
   }
   for (int i = 0; i < index_.Count(); ++i) {
     index_.Entry(i).Offset = offsets[i];
@@ -309,8 +311,8 @@ void TItemStore::Pack() {
 }
 
 bool TItemStore::CopyLiveBlocks(TFile& packed, std::vector<std::int32_t>& offsets) {
-  const long long length = dataHandle_.Size();
-  if (length < 0) {
+  const auto [length, failure] = dataHandle_.Size();
+  if (failure != 0) {
     return false;
   }
   TransferBuffer buffer = AllocTransferBuffer(length);
@@ -318,8 +320,8 @@ bool TItemStore::CopyLiveBlocks(TFile& packed, std::vector<std::int32_t>& offset
   long long runStart = 0;
   long long runLength = 0;
   auto copyRun = [&] {
-    return runLength == 0 || (dataHandle_.Seek(runStart) == runStart &&
-                              !CopyBytes(dataHandle_, packed, runLength, buffer));
+    return runLength == 0 ||
+           (dataHandle_.Seek(runStart) == 0 && !CopyBytes(dataHandle_, packed, runLength, buffer));
   };
   const int count = index_.Count();
   const int step = count / 10 + 1;
@@ -371,69 +373,50 @@ void TItemStore::JoinFile() {
   TFile old;
   if (FileSystem().Exists(fileName_)) {
     if (int cause = old.Open(fileName_, OpenMode::kReadWrite)) {
-      RaiseFileError(-cause, 0);
+      RaiseFileError(cause);
     }
   }
-  // The new file is built beside the old one and renamed over it only when it is complete and
-  // on disk, so a failure at any point leaves the old file whole.
-  const std::string folder = FolderOf(fileName_);
-  const std::string temporary =
-      FileSystem().MakeTempName('.' + NamePartOf(fileName_) + '.', folder);
-  if (temporary.empty()) {
-    RaiseFileError(-1, kNoTemporaryFile);
+  const ReplaceResult replaced = ReplaceFile(fileName_, [this](TFile& file) {
+    WriteStoreFile(file);
+    return 0;
+  });
+  if (replaced.failed == ReplaceStep::kTemporary) {
+    RaiseFileError(0, kNoTemporaryFile);
   }
-  try {
-    WriteStoreFile(temporary);
-    if (int failure = FileSystem().MatchPermissions(temporary, fileName_); failure < 0) {
-      RaiseFileError(failure, 0);
-    }
-    if (int failure = FileSystem().Rename(temporary, fileName_); failure < 0) {
-      RaiseFileError(failure, 0);
-    }
-  } catch (...) {
-    FileSystem().Remove(temporary);
-    throw;
+  // A folder that could not be synced leaves the new file in place; the store goes on as
+  // written.
+  if (replaced.cause != 0 && replaced.failed != ReplaceStep::kFolderSync) {
+    RaiseFileError(replaced.cause);
   }
-  FileSystem().SyncFolder(folder);
   fileStamp_ = FileSystem().Stamp(fileName_);
 }
 
-void TItemStore::WriteStoreFile(const std::string& name) {
-  TFile out;
-  if (int cause = out.Open(name, OpenMode::kReadWrite)) {
-    RaiseFileError(-cause, 0);
-  }
+void TItemStore::WriteStoreFile(TFile& out) {
   auto appendSection = [&](std::string_view magic, const std::string& workName) {
     TFile work;
     if (int cause = work.Open(workName, OpenMode::kRead)) {
-      RaiseFileError(-cause, 0);
+      RaiseFileError(cause);
     }
-    const long long length = work.Size();
-    if (length < 0) {
-      RaiseFileError(static_cast<int>(length), 0);
+    const auto [length, failure] = work.Size();
+    if (failure != 0) {
+      RaiseFileError(failure);
     }
     if (length > std::numeric_limits<std::int32_t>::max()) {
-      RaiseFileError(-1, kCannotExtend);
+      RaiseFileError(0, kCannotExtend);
     }
     char header[8];
     std::memcpy(header, magic.data(), magic.size());
     PutInt32(header + 4, static_cast<std::int32_t>(length));
     if (TransferFailure failure = WriteExactly(out, header, sizeof header)) {
-      RaiseFileError(failure.code, failure.message);
+      RaiseFileError(failure.cause, failure.message);
     }
     TransferBuffer buffer = AllocTransferBuffer(length);
     if (TransferFailure failure = CopyBytes(work, out, length, buffer)) {
-      RaiseFileError(failure.code, failure.message);
+      RaiseFileError(failure.cause, failure.message);
     }
   };
   appendSection(kDataMagic, dataWorkName_);
   appendSection(kIndexMagic, indexWorkName_);
-  if (int failure = out.Sync(); failure < 0) {
-    RaiseFileError(failure, 0);
-  }
-  if (int cause = out.Close()) {
-    RaiseFileError(-cause, 0);
-  }
 }
 
 void TItemStore::ForgetStore() {

@@ -37,9 +37,9 @@ std::string StoreMessageText(int number, const std::string& argument) {
   return text;
 }
 
-int FileErrorMessage(int code, int number) {
-  switch (-code) {
-    case 1:
+int FileErrorMessage(int cause, int number) {
+  switch (cause) {
+    case 0:
       return number;
     case kNotFound:
       return kFileNotFound;
@@ -54,6 +54,13 @@ int FileErrorMessage(int code, int number) {
     default:
       return kUnidentifiedProblem;
   }
+}
+
+std::string FileErrorText(int cause, int number, const std::string& fileName) {
+  const int message = FileErrorMessage(cause, number);
+  // Shown as the program has always shown it: "Unidentified problem -  -22".
+  return StoreMessageText(message,
+                          message == kUnidentifiedProblem ? '-' + std::to_string(cause) : fileName);
 }
 
 }  // namespace lumbrel

@@ -7,7 +7,7 @@
 namespace lumbrel {
 
 // The store's numbered messages. Texts with %s are formatted with the store's file name, except
-// kUnidentifiedProblem, which takes the failure code.
+// kUnidentifiedProblem, which takes the failure cause.
 enum StoreMessage : int {
   kFileNotFound = 1,
   kNotAStoreFile = 2,
@@ -31,9 +31,11 @@ enum StoreMessage : int {
 // The text of message number, with %s replaced by argument.
 std::string StoreMessageText(int number, const std::string& argument = {});
 
-// The message for a failure to open or create a file: code is minus the failure cause, or -1
-// for no cause, in which case number is the message.
-int FileErrorMessage(int code, int number);
+// The message for a failure on a file: cause is the failure cause, or 0 when there is none and
+// number is the message.
+int FileErrorMessage(int cause, int number = 0);
+// That message's text about fileName (an unidentified problem names the cause instead).
+std::string FileErrorText(int cause, int number, const std::string& fileName);
 
 // Errors of the item store, each carrying its message number.
 class EStoreError : public Exception {

@@ -23,25 +23,19 @@ TransferBuffer AllocTransferBuffer(long long requested) {
 }
 
 TransferFailure ReadExactly(TFile& from, void* data, std::size_t size) {
-  long got = from.Read(data, size);
-  if (got < 0) {
-    return {static_cast<int>(got), 0};
+  const auto [got, cause] = from.Read(data, size);
+  if (cause != 0) {
+    return {cause, 0};
   }
-  if (static_cast<std::size_t>(got) != size) {
-    return {-1, kNotAStoreFile};
-  }
-  return {};
+  return got == size ? TransferFailure{} : TransferFailure{0, kNotAStoreFile};
 }
 
 TransferFailure WriteExactly(TFile& to, const void* data, std::size_t size) {
-  long put = to.Write(data, size);
-  if (put < 0) {
-    return {static_cast<int>(put), 0};
+  const auto [put, cause] = to.Write(data, size);
+  if (cause != 0) {
+    return {cause, 0};
   }
-  if (static_cast<std::size_t>(put) != size) {
-    return {-1, kCannotExtend};
-  }
-  return {};
+  return put == size ? TransferFailure{} : TransferFailure{0, kCannotExtend};
 }
 
 TransferFailure CopyBytes(TFile& from, TFile& to, long long length, TransferBuffer& buffer) {

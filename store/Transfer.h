@@ -20,12 +20,12 @@ struct TransferBuffer {
 // bytes; while memory is short it tries half the size.
 TransferBuffer AllocTransferBuffer(long long requested);
 
-// What went wrong moving bytes: nothing (code 0), a failure with its cause (code = minus the
-// cause), or too few bytes (code -1 and the store's message number).
-struct TransferFailure {
-  int code = 0;
+// What went wrong moving bytes: nothing, a failure with its cause, or too few bytes (no cause,
+// and the store's message number).
+struct [[nodiscard]] TransferFailure {
+  int cause = 0;
   int message = 0;
-  explicit operator bool() const { return code != 0; }
+  explicit operator bool() const { return cause != 0 || message != 0; }
 };
 
 // Reads exactly size bytes; a short read is kNotAStoreFile.

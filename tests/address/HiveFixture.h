@@ -54,29 +54,4 @@ class HiveFixture : public testing::Test {
   std::string hive_;
 };
 
-// Fails the n-th call (counting from 1) of one kind; all other calls reach the real files.
-class FailingFiles : public FileSystemApi {
- public:
-  enum Kind { kWrite, kSync, kRename, kTempName };
-  FailingFiles(Kind kind, int n, int cause) : kind_(kind), left_(n), cause_(cause) {}
-
-  long Write(int fd, const void* buffer, std::size_t size) override {
-    return Due(kWrite) ? -cause_ : FileSystemApi::Write(fd, buffer, size);
-  }
-  int Sync(int fd) override { return Due(kSync) ? -cause_ : FileSystemApi::Sync(fd); }
-  int Rename(const std::string& from, const std::string& to) override {
-    return Due(kRename) ? -cause_ : FileSystemApi::Rename(from, to);
-  }
-  std::string MakeTempName(const std::string& prefix, const std::string& folder) override {
-    return Due(kTempName) ? std::string() : FileSystemApi::MakeTempName(prefix, folder);
-  }
-
- private:
-  bool Due(Kind kind) { return kind == kind_ && --left_ == 0; }
-
-  Kind kind_;
-  int left_;
-  int cause_;
-};
-
 }  // namespace lumbrel

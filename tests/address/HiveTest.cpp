@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "HiveFixture.h"
+#include "tests/platform/FailingFiles.h"
 
 namespace lumbrel {
 namespace {
+
+using testing::FailingFiles;
 
 const THiveHandle kCurrentUser = HiveRoot(1);
 
@@ -197,7 +200,7 @@ struct FailureCase {
   int cause;
 };
 
-class FailedReplace : public Hive, public testing::WithParamInterface<FailureCase> {};
+class FailedReplace : public Hive, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedReplace, LeavesTheOldFileWholeAndReportsTheCause) {
   THiveHandle key = Create("Software\\Lumbrel");
@@ -215,10 +218,10 @@ TEST_P(FailedReplace, LeavesTheOldFileWholeAndReportsTheCause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hive, FailedReplace,
-                         testing::Values(FailureCase{FailingFiles::kWrite, kDriveFull},
-                                         FailureCase{FailingFiles::kSync, 5},
-                                         FailureCase{FailingFiles::kRename, kAccessDenied},
-                                         FailureCase{FailingFiles::kTempName, kAccessDenied}));
+                         ::testing::Values(FailureCase{FailingFiles::kWrite, kDriveFull},
+                                           FailureCase{FailingFiles::kSync, 5},
+                                           FailureCase{FailingFiles::kRename, kAccessDenied},
+                                           FailureCase{FailingFiles::kTempName, kAccessDenied}));
 
 TEST_F(Hive, SymbolicLinkToTheFileStaysALink) {
   std::filesystem::create_directory(folder_ + "dotfiles");
@@ -230,6 +233,16 @@ TEST_F(Hive, SymbolicLinkToTheFileStaysALink) {
   HiveCloseKey(key);
   EXPECT_TRUE(std::filesystem::is_symlink(hive_));
   EXPECT_NE(ReadHive().find("\"A\"=\"b\""), std::string::npos);
+}
+
+TEST_F(Hive, ARewrittenFileKeepsItsPermissionsAndANewOneIsPrivate) {
+  THiveHandle key = Create("Software");
+  HiveCloseKey(key);
+  EXPECT_EQ(std::filesystem::status(hive_).permissions(), std::filesystem::perms(0600));
+  std::filesystem::permissions(hive_, std::filesystem::perms(0644));
+  key = Create("Software\\Lumbrel");
+  HiveCloseKey(key);
+  EXPECT_EQ(std::filesystem::status(hive_).permissions(), std::filesystem::perms(0644));
 }
 
 TEST(HivePath, FollowsTheEnvironment) {

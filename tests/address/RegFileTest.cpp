@@ -11,6 +11,7 @@
 
 #include "HiveFixture.h"
 #include "tests/address/CaseName.h"
+#include "tests/platform/FailingFiles.h"
 
 namespace lumbrel {
 
@@ -91,7 +92,7 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
   *out << c.what;
 }
 
-class ReadingAStoredValue : public RegFile, public testing::WithParamInterface<ReadCase> {};
+class ReadingAStoredValue : public RegFile, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadingAStoredValue, GivesTheValueOrTheDefault) {
   WriteHive(std::string(kHeader) + GetParam().stored);
@@ -100,7 +101,7 @@ TEST_P(ReadingAStoredValue, GivesTheValueOrTheDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     RegFile, ReadingAStoredValue,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"missing value gives the default", "", 7, 7},
         ReadCase{"empty text is no missing value", "\"V\"=\"\"\n", "x", ""},
         ReadCase{"a text stays text under a number default", "\"V\"=\"12\"\n", 0, "12"},
@@ -139,7 +140,7 @@ void PrintTo(const WriteCase& c, std::ostream* out) {
   *out << c.what;
 }
 
-class WritingAValue : public RegFile, public testing::WithParamInterface<WriteCase> {};
+class WritingAValue : public RegFile, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(WritingAValue, StoresTheTypeOfItsKind) {
   reg_.WriteValue("V", "something else");
@@ -151,23 +152,24 @@ TEST_P(WritingAValue, StoresTheTypeOfItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     RegFile, WritingAValue,
-    testing::Values(WriteCase{"small integer", std::int16_t{-2}, "\"V\"=dword:fffffffe", -2},
-                    WriteCase{"integer", 1, "\"V\"=dword:00000001", 1},
-                    WriteCase{"true", true, "\"V\"=dword:ffffffff", -1},
-                    WriteCase{"false", false, "\"V\"=dword:00000000", 0},
-                    WriteCase{"single", 1.5f,
-                              "\"V\"=hex:04,00,00,00,00,00,00,00,00,00,c0,3f,00,00,00,00", 1.5f},
-                    WriteCase{"double", -2.0,
-                              "\"V\"=hex:05,00,00,00,00,00,00,00,00,00,00,00,00,00,00,c0", -2.0},
-                    WriteCase{"currency", TVariant::Currency(12345),
-                              "\"V\"=hex:06,00,00,00,00,00,00,00,39,30,00,00,00,00,00,00",
-                              TVariant::Currency(12345)},
-                    WriteCase{"date", TVariant::Date(36526.5),
-                              "\"V\"=hex:07,00,00,00,00,00,00,00,00,00,00,00,d0,d5,e1,40",
-                              TVariant::Date(36526.5)},
-                    WriteCase{"text", "Dividir \"Azizaza\" Vire",
-                              "\"V\"=\"Dividir \\\"Azizaza\\\" Vire\"", "Dividir \"Azizaza\" Vire"},
-                    WriteCase{"empty text", "", "\"V\"=\"\"", ""}),
+    ::testing::Values(WriteCase{"small integer", std::int16_t{-2}, "\"V\"=dword:fffffffe", -2},
+                      WriteCase{"integer", 1, "\"V\"=dword:00000001", 1},
+                      WriteCase{"true", true, "\"V\"=dword:ffffffff", -1},
+                      WriteCase{"false", false, "\"V\"=dword:00000000", 0},
+                      WriteCase{"single", 1.5f,
+                                "\"V\"=hex:04,00,00,00,00,00,00,00,00,00,c0,3f,00,00,00,00", 1.5f},
+                      WriteCase{"double", -2.0,
+                                "\"V\"=hex:05,00,00,00,00,00,00,00,00,00,00,00,00,00,00,c0", -2.0},
+                      WriteCase{"currency", TVariant::Currency(12345),
+                                "\"V\"=hex:06,00,00,00,00,00,00,00,39,30,00,00,00,00,00,00",
+                                TVariant::Currency(12345)},
+                      WriteCase{"date", TVariant::Date(36526.5),
+                                "\"V\"=hex:07,00,00,00,00,00,00,00,00,00,00,00,d0,d5,e1,40",
+                                TVariant::Date(36526.5)},
+                      WriteCase{"text", "Dividir \"Azizaza\" Vire",
+                                "\"V\"=\"Dividir \\\"Azizaza\\\" Vire\"",
+                                "Dividir \"Azizaza\" Vire"},
+                      WriteCase{"empty text", "", "\"V\"=\"\"", ""}),
     TableCaseName());
 
 TEST_F(RegFile, EmptyOrNullIsRefusedAndLeavesTheStoredValue) {
@@ -297,7 +299,7 @@ TEST_F(RegFile, DamagedHiveFailsEveryOperationAndIsKept) {
 
 TEST_F(RegFile, FailedWriteClosesTheKeyAndKeepsTheCode) {
   reg_.WriteValue("V", 1);
-  FailingFiles failing(FailingFiles::kRename, 1, kAccessDenied);
+  testing::FailingFiles failing(testing::FailingFiles::kRename, 1, kAccessDenied);
   ScopedFileSystem scoped(failing);
   EXPECT_EQ(ErrorOf([&] { reg_.WriteValue("V", 2); }), "Reg Error: 00000005");
   EXPECT_EQ(reg_.LastError(), kAccessDenied);

@@ -34,9 +34,9 @@ TEST(FailureCause, ErrnoValuesMapToTheCausesTheUserIsTold) {
 
 TEST(FailureCause, OpeningTellsAMissingFileFromAMissingFolder) {
   ScopedTempFolder folder;
-  EXPECT_EQ(FileSystem().Open(folder / "absent.rir", OpenMode::kRead), -kNotFound);
-  EXPECT_EQ(FileSystem().Open(folder / "absent/book.rir", OpenMode::kRead), -kPathNotFound);
-  EXPECT_EQ(FileSystem().Open(folder / "absent/book.rir", OpenMode::kCreate), -kPathNotFound);
+  EXPECT_EQ(FileSystem().Open(folder / "absent.rir", OpenMode::kRead).cause, kNotFound);
+  EXPECT_EQ(FileSystem().Open(folder / "absent/book.rir", OpenMode::kRead).cause, kPathNotFound);
+  EXPECT_EQ(FileSystem().Open(folder / "absent/book.rir", OpenMode::kCreate).cause, kPathNotFound);
 }
 
 TEST(ExclusiveOpen, ASecondOpenOfAHeldFileIsRefusedAsAccessDenied) {
@@ -63,38 +63,41 @@ TEST(ExclusiveOpen, CreateNewRefusesAnExistingFileAndCreateTruncatesIt) {
   TFile file;
   EXPECT_EQ(file.Open(path, OpenMode::kCreateNew), EEXIST);
   ASSERT_EQ(file.Open(path, OpenMode::kCreate), 0);
-  EXPECT_EQ(file.Size(), 0);
+  EXPECT_EQ(file.Size().value, 0);
 }
 
 TEST(TempNames, AreNewEmptyFilesWithThePrefixInTheTemporaryFolder) {
   ScopedTempFolder folder;
   EXPECT_EQ(FileSystem().TempFolder(), folder.WorkFolder());
-  std::string first = FileSystem().MakeTempName("RIR");
-  std::string second = FileSystem().MakeTempName("RIR");
+  std::string first = FileSystem().MakeTempName("RIR").value;
+  std::string second = FileSystem().MakeTempName("RIR").value;
   EXPECT_NE(first, second);
   for (const std::string& name : {first, second}) {
     EXPECT_EQ(FolderOf(name), folder.WorkFolder());
     EXPECT_EQ(NamePartOf(name).substr(0, 3), "RIR");
     EXPECT_TRUE(FileSystem().Exists(name));
     EXPECT_EQ(testing::ReadBytes(name), "");
+    EXPECT_EQ(std::filesystem::status(name).permissions(), std::filesystem::perms(0600));
   }
-  std::string beside = FileSystem().MakeTempName(".book.", folder.Path());
+  std::string beside = FileSystem().MakeTempName(".book.", folder.Path()).value;
   EXPECT_EQ(FolderOf(beside), folder.Path());
   EXPECT_EQ(NamePartOf(beside).substr(0, 6), ".book.");
-  EXPECT_EQ(FileSystem().MakeTempName("RIR", folder / "absent"), "");
+  EXPECT_EQ(FileSystem().MakeTempName("RIR", folder / "absent").cause, kPathNotFound);
 }
 
 TEST(Files, ReadWriteSeekAndSizeWorkOnTheSameFile) {
   ScopedTempFolder folder;
   TFile file;
   ASSERT_EQ(file.Open(folder / "f", OpenMode::kCreate), 0);
-  EXPECT_EQ(file.Write("abcdef", 6), 6);
-  EXPECT_EQ(file.Seek(2), 2);
+  EXPECT_EQ(file.Write("abcdef", 6).value, 6u);
+  EXPECT_EQ(file.Seek(2), 0);
   char buffer[8] = {};
-  EXPECT_EQ(file.Read(buffer, sizeof buffer), 4);  // a read past the end is short, not an error
+  auto [got, cause] = file.Read(buffer, sizeof buffer);
+  EXPECT_EQ(cause, 0);
+  EXPECT_EQ(got, 4u);  // a read past the end is short, not an error
   EXPECT_EQ(std::string(buffer), "cdef");
-  EXPECT_EQ(file.SeekEnd(), 6);
-  EXPECT_EQ(file.Size(), 6);
+  EXPECT_EQ(file.SeekEnd().value, 6);
+  EXPECT_EQ(file.Size().value, 6);
 }
 
 TEST(Files, StampsChangeWhenAFileIsRewrittenAndAreZeroWhenItIsGone) {
@@ -109,7 +112,7 @@ TEST(Files, StampsChangeWhenAFileIsRewrittenAndAreZeroWhenItIsGone) {
   EXPECT_NE(FileSystem().Stamp(path), before);
   ASSERT_EQ(FileSystem().Remove(path), 0);
   EXPECT_EQ(FileSystem().Stamp(path), 0);
-  EXPECT_EQ(FileSystem().Remove(path), -kNotFound);
+  EXPECT_EQ(FileSystem().Remove(path), kNotFound);
 }
 
 TEST(Paths, AreSplitIntoFolderAndNameAndExpandedToFullNames) {

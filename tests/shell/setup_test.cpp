@@ -183,7 +183,7 @@ TEST_F(SetupTest, ClosingWithoutSavingWritesNothingAndDestroysTheDialog) {
 // Fails every rename, which is how the hive file is replaced.
 class FailingRenames : public FileSystemApi {
  public:
-  int Rename(const std::string&, const std::string&) override { return -kDriveFull; }
+  int Rename(const std::string&, const std::string&) override { return kDriveFull; }
 };
 
 TEST_F(SetupTest, AFailedSaveIsReportedAndKeepsSaveChangesEnabled) {

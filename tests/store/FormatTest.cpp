@@ -136,7 +136,7 @@ TEST_F(IndexSectionFile, TheWriterEmitsCountThenEntriesInTheOrderGivenWithNoEndM
     writer.Add(entry.key, entry.offset, entry.size);
     AppendIndexEntry(expected, entry.key, entry.offset, entry.size);
   }
-  EXPECT_EQ(writer.Finish(), 0);
+  EXPECT_FALSE(writer.Finish());
   file.Close();
   EXPECT_EQ(testing::ReadBytes(folder_ / "out"), expected);
 }

@@ -386,9 +386,9 @@ TEST_F(Persistence, AFailedOpenSaysWhyAndRemovesTheWorkingFilesItMade) {
 // book must stay exactly as it was and no half-written file may be left beside it.
 TEST_F(Persistence, AFailedCloseLeavesTheOldBookWhole) {
   struct Fault {
-    long writeResult;
+    int writeCause;  // 0: the write is short
     const char* message;
-  } faults[] = {{-kDriveFull, "The drive is full"}, {1, "Unable to extend the file "}};
+  } faults[] = {{kDriveFull, "The drive is full"}, {0, "Unable to extend the file "}};
   for (const Fault& fault : faults) {
     for (int n = 1;; ++n) {
       WriteBytes(Book(), kExampleBook);
@@ -396,7 +396,8 @@ TEST_F(Persistence, AFailedCloseLeavesTheOldBookWhole) {
       Add("Cy", std::string(5000, 'c'));
       testing::FaultyFileSystem files;
       files.failWrite = n;
-      files.writeResult = fault.writeResult;
+      files.writeCause = fault.writeCause;
+      files.shortWrite = 1;
       {
         ScopedFileSystem seam(files);
         store_.SetFileName("");

@@ -144,32 +144,37 @@ std::string StoreErrorOf(Action action) {
 // The real file system with chosen calls failing.
 class FaultyFileSystem : public FileSystemApi {
  public:
-  int failWrite = 0;               // the write to fail, counting from 1; 0 for none
-  long writeResult = -kDriveFull;  // what it returns: minus a cause, or the bytes it writes
-  bool failRename = false;         // every rename is refused
-  std::string failOpen;            // opens of files whose name begins with this fail...
-  int openCause = kDriveFull;      // ...with this cause
-  long long fakeEnd = -1;          // when set, the end every SeekEnd reports
+  int failWrite = 0;            // the write to fail, counting from 1; 0 for none
+  int writeCause = kDriveFull;  // its failure cause, or 0 to write only shortWrite bytes
+  std::size_t shortWrite = 0;
+  bool failRename = false;     // every rename is refused
+  std::string failOpen;        // opens of files whose name begins with this fail...
+  int openCause = kDriveFull;  // ...with this cause
+  long long fakeEnd = -1;      // when set, the end every SeekEnd reports
   int writes = 0;
 
-  int Open(const std::string& path, OpenMode mode) override {
+  FileResult<int> Open(const std::string& path, OpenMode mode) override {
     if (!failOpen.empty() && NamePartOf(path).rfind(failOpen, 0) == 0) {
-      return -openCause;
+      return {-1, openCause};
     }
     return FileSystemApi::Open(path, mode);
   }
-  long long SeekEnd(int fd) override {
-    long long end = FileSystemApi::SeekEnd(fd);
-    return fakeEnd >= 0 ? fakeEnd : end;
+  FileResult<long long> SeekEnd(int fd) override {
+    FileResult<long long> end = FileSystemApi::SeekEnd(fd);
+    if (fakeEnd >= 0) {
+      end.value = fakeEnd;
+    }
+    return end;
   }
-  long Write(int fd, const void* buffer, std::size_t size) override {
+  FileResult<std::size_t> Write(int fd, const void* buffer, std::size_t size) override {
     if (++writes == failWrite) {
-      return writeResult >= 0 ? FileSystemApi::Write(fd, buffer, writeResult) : writeResult;
+      return writeCause != 0 ? FileResult<std::size_t>{0, writeCause}
+                             : FileSystemApi::Write(fd, buffer, shortWrite);
     }
     return FileSystemApi::Write(fd, buffer, size);
   }
   int Rename(const std::string& from, const std::string& to) override {
-    return failRename ? -kAccessDenied : FileSystemApi::Rename(from, to);
+    return failRename ? kAccessDenied : FileSystemApi::Rename(from, to);
   }
 };
 

@@ -267,7 +267,7 @@ TEST_F(AddressBooksTest, MovingATargetThatCannotBeOpenedReportsItAndDeletesNothi
 struct FullDriveFor : FileSystemApi {
   explicit FullDriveFor(std::string path) : path(std::move(path)) {}
   int Rename(const std::string& from, const std::string& to) override {
-    return to == path ? -kDriveFull : FileSystemApi::Rename(from, to);
+    return to == path ? kDriveFull : FileSystemApi::Rename(from, to);
   }
   std::string path;
 };

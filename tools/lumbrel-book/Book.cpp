@@ -40,11 +40,6 @@ std::string BookFileName(const std::string& argument) {
   return name;
 }
 
-std::string FileFailureText(int code, int number, const std::string& name) {
-  const int message = FileErrorMessage(code, number);
-  return StoreMessageText(message, message == kUnidentifiedProblem ? std::to_string(code) : name);
-}
-
 TBook::TTemporaryFile::~TTemporaryFile() {
   if (!name.empty()) {
     FileSystem().Remove(name);
@@ -65,21 +60,22 @@ TBook::TBook(std::string fileName, TBookAccess access) : fileName_(std::move(fil
 
 std::string TBook::CopyOfBook() {
   // The '.' in the name keeps the store from adding ".RIR" to it.
-  copy_.name = FileSystem().MakeTempName("lumbrel-book.");
-  if (copy_.name.empty()) {
+  FileResult<std::string> temporary = FileSystem().MakeTempName("lumbrel-book.");
+  if (temporary.cause != 0) {
     throw EBookError(StoreMessageText(kNoTemporaryFile));
   }
+  copy_.name = std::move(temporary.value);
   TFile from;
   if (int cause = from.Open(fileName_, OpenMode::kRead)) {
-    throw EBookError(FileFailureText(-cause, 0, fileName_));
+    throw EBookError(FileErrorText(cause, 0, fileName_));
   }
   TFile to;
   if (int cause = to.Open(copy_.name, OpenMode::kCreate)) {
-    throw EBookError(FileFailureText(-cause, 0, copy_.name));
+    throw EBookError(FileErrorText(cause, 0, copy_.name));
   }
-  const long long length = from.Size();
+  const auto [length, failure] = from.Size();
   TransferBuffer buffer = AllocTransferBuffer(length);
-  if (length < 0 || CopyBytes(from, to, length, buffer) || to.Close() != 0) {
+  if (failure != 0 || CopyBytes(from, to, length, buffer) || to.Close() != 0) {
     throw EBookError(StoreMessageText(kCannotCopy, fileName_));
   }
   return copy_.name;

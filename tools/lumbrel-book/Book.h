@@ -12,10 +12,6 @@ namespace lumbrel {
 // ".RIR" added when the name has no extension.
 std::string BookFileName(const std::string& argument);
 
-// The store's message for a failure on the file name: code is minus the failure cause, or -1
-// with the message number.
-std::string FileFailureText(int code, int number, const std::string& name);
-
 enum class TBookAccess {
   kRead,    // an existing book, which is never written
   kChange,  // an existing book, written by Commit

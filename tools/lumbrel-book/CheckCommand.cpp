@@ -16,15 +16,15 @@ std::string ReadBookFile(const std::string& fileName) {
   }
   TFile file;
   if (int cause = file.Open(fileName, OpenMode::kRead)) {
-    throw EBookError(FileFailureText(-cause, 0, fileName));
+    throw EBookError(FileErrorText(cause, 0, fileName));
   }
-  const long long length = file.Size();
-  if (length < 0) {
-    throw EBookError(FileFailureText(static_cast<int>(length), 0, fileName));
+  const auto [length, failure] = file.Size();
+  if (failure != 0) {
+    throw EBookError(FileErrorText(failure, 0, fileName));
   }
   std::string bytes(static_cast<std::size_t>(length), '\0');
   if (TransferFailure failure = ReadExactly(file, bytes.data(), bytes.size())) {
-    throw EBookError(FileFailureText(failure.code, failure.message, fileName));
+    throw EBookError(FileErrorText(failure.cause, failure.message, fileName));
   }
   return bytes;
 }

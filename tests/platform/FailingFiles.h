@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Files.h"
+
+namespace lumbrel::testing {
+
+// The real file system with the n-th call (counting from 1) of one kind failing with a cause;
+// all other calls reach the real files. A write given cause 0 is short instead: it writes one
+// byte less than asked.
+class FailingFiles : public FileSystemApi {
+ public:
+  enum Kind { kOpen, kWrite, kSync, kClose, kRename, kSyncFolder, kPermissions, kTempName };
+  FailingFiles(Kind kind, int n, int cause) : kind_(kind), left_(n), cause_(cause) {}
+
+  // Whether the chosen call came (and failed).
+  bool Struck() const { return left_ <= 0; }
+
+  FileResult<int> Open(const std::string& path, OpenMode mode) override {
+    return Due(kOpen) ? FileResult<int>{-1, cause_} : FileSystemApi::Open(path, mode);
+  }
+  FileResult<std::size_t> Write(int fd, const void* buffer, std::size_t size) override {
+    if (!Due(kWrite)) {
+      return FileSystemApi::Write(fd, buffer, size);
+    }
+    if (cause_ == 0 && size > 0) {
+      return FileSystemApi::Write(fd, buffer, size - 1);
+    }
+    return {0, cause_};
+  }
+  int Sync(int fd) override { return Due(kSync) ? cause_ : FileSystemApi::Sync(fd); }
+  int Close(int fd) override {
+    // The descriptor goes in either case, as close(2) releases it even when it reports failure.
+    const int result = FileSystemApi::Close(fd);
+    return Due(kClose) ? cause_ : result;
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    return Due(kRename) ? cause_ : FileSystemApi::Rename(from, to);
+  }
+  int SyncFolder(const std::string& folder) override {
+    return Due(kSyncFolder) ? cause_ : FileSystemApi::SyncFolder(folder);
+  }
+  int MatchPermissions(const std::string& path, const std::string& like,
+                       unsigned newFileMode) override {
+    return Due(kPermissions) ? cause_ : FileSystemApi::MatchPermissions(path, like, newFileMode);
+  }
+  FileResult<std::string> MakeTempName(const std::string& prefix,
+                                       const std::string& folder) override {
+    return Due(kTempName) ? FileResult<std::string>{{}, cause_}
+                          : FileSystemApi::MakeTempName(prefix, folder);
+  }
+
+ private:
+  bool Due(Kind kind) { return kind == kind_ && --left_ == 0; }
+
+  Kind kind_;
+  int left_;
+  int cause_;
+};
+
+}  // namespace lumbrel::testing

@@ -1,0 +1,223 @@
+#include "platform/ReplaceFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "tests/platform/FailingFiles.h"
+#include "tests/platform/TestFiles.h"
+
+namespace lumbrel {
+namespace {
+
+using testing::FailingFiles;
+using testing::ReadBytes;
+using testing::ScopedTempFolder;
+using testing::WriteBytes;
+
+namespace fs = std::filesystem;
+
+// Writes the new content in three pieces, as a real writer writes in chunks; a short piece is
+// the drive running full.
+int WriteNewContent(TFile& file) {
+  for (const char* piece : {"new ", "content ", "here"}) {
+    const std::size_t size = std::char_traits<char>::length(piece);
+    const auto [written, cause] = file.Write(piece, size);
+    if (cause != 0) {
+      return cause;
+    }
+    if (written != size) {
+      return kDriveFull;
+    }
+  }
+  return 0;
+}
+const std::string kNewContent = "new content here";
+
+// The names in folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+unsigned PermissionsOf(const std::string& path) {
+  return static_cast<unsigned>(fs::status(path).permissions());
+}
+
+// Sets the umask for one test and puts the old one back.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// Each call of each kind the replace makes is failed in turn, over an existing file and over
+// none: each time the target must be the old file or missing as before (the new one only when
+// just the folder sync failed), the cause must come back, and no temporary may be left.
+TEST(ReplaceFile, AFailureAtAnyStepLeavesTheOldFileOrTheNewOneAndNoTemporary) {
+  struct Fault {
+    const char* name;
+    FailingFiles::Kind kind;
+    int cause;  // 0: a short write
+    ReplaceStep step;
+    int reported;
+  } faults[] = {
+      {"temporary", FailingFiles::kTempName, kAccessDenied, ReplaceStep::kTemporary, kAccessDenied},
+      {"open", FailingFiles::kOpen, kTooManyOpenFiles, ReplaceStep::kWrite, kTooManyOpenFiles},
+      {"write", FailingFiles::kWrite, 5, ReplaceStep::kWrite, 5},
+      {"short write", FailingFiles::kWrite, 0, ReplaceStep::kWrite, kDriveFull},
+      {"fsync", FailingFiles::kSync, 5, ReplaceStep::kWrite, 5},
+      {"permissions", FailingFiles::kPermissions, kAccessDenied, ReplaceStep::kWrite,
+       kAccessDenied},
+      {"close", FailingFiles::kClose, kDriveFull, ReplaceStep::kWrite, kDriveFull},
+      {"rename", FailingFiles::kRename, kAccessDenied, ReplaceStep::kRename, kAccessDenied},
+      {"folder fsync", FailingFiles::kSyncFolder, 5, ReplaceStep::kFolderSync, 5},
+  };
+  for (const bool existing : {true, false}) {
+    for (const Fault& fault : faults) {
+      for (int n = 1;; ++n) {
+        ScopedTempFolder folder;
+        const std::string target = folder / "book.rir";
+        if (existing) {
+          WriteBytes(target, "old");
+        }
+        FailingFiles failing(fault.kind, n, fault.cause);
+        ReplaceResult result;
+        {
+          ScopedFileSystem seam(failing);
+          result = ReplaceFile(target, WriteNewContent);
+        }
+        const std::string where = std::string(fault.name) + " " + std::to_string(n) +
+                                  (existing ? " over a file" : " with no file");
+        if (!failing.Struck()) {
+          EXPECT_GT(n, 1) << where << ": the replace never made that call";
+          EXPECT_EQ(result.cause, 0) << where;
+          EXPECT_EQ(ReadBytes(target), kNewContent) << where;
+          break;
+        }
+        EXPECT_EQ(result.cause, fault.reported) << where;
+        EXPECT_EQ(result.failed, fault.step) << where;
+        if (fault.step == ReplaceStep::kFolderSync) {
+          EXPECT_EQ(ReadBytes(target), kNewContent) << where;
+        } else if (existing) {
+          EXPECT_EQ(ReadBytes(target), "old") << where;
+        } else {
+          EXPECT_FALSE(fs::exists(target)) << where;
+        }
+        const std::vector<std::string> left = fs::exists(target)
+                                                  ? std::vector<std::string>{"book.rir", "work"}
+                                                  : std::vector<std::string>{"work"};
+        EXPECT_EQ(FilesIn(folder.Path()), left) << where;
+      }
+    }
+  }
+}
+
+TEST(ReplaceFile, AWriterThatRaisesLeavesTheOldFileAndNoTemporary) {
+  ScopedTempFolder folder;
+  const std::string target = folder / "settings.reg";
+  WriteBytes(target, "old");
+  auto raising = [](TFile& file) -> int {
+    (void)WriteNewContent(file);
+    throw std::runtime_error("cannot go on");
+  };
+  EXPECT_THROW((void)ReplaceFile(target, raising), std::runtime_error);
+  EXPECT_EQ(ReadBytes(target), "old");
+  EXPECT_EQ(FilesIn(folder.Path()), (std::vector<std::string>{"settings.reg", "work"}));
+}
+
+TEST(ReplaceFile, TheNewFileHasTheTargetsPermissionBitsOrTheModeAskedForLessTheUmask) {
+  ScopedUmask mask(022);
+  struct Case {
+    const char* name;
+    int existing;  // the target's bits, or -1 for no target
+    unsigned newFileMode;
+    unsigned expected;
+  } cases[] = {
+      {"group-readable file", 0640, 0600, 0640},
+      {"read-only file", 0444, 0666, 0444},
+      {"new file, default mode", -1, 0666, 0644},
+      {"new private file", -1, 0600, 0600},
+  };
+  for (const Case& c : cases) {
+    ScopedTempFolder folder;
+    const std::string target = folder / "file";
+    if (c.existing >= 0) {
+      WriteBytes(target, "old");
+      fs::permissions(target, fs::perms(c.existing));
+    }
+    EXPECT_EQ(ReplaceFile(target, WriteNewContent, c.newFileMode).cause, 0) << c.name;
+    EXPECT_EQ(ReadBytes(target), kNewContent) << c.name;
+    EXPECT_EQ(PermissionsOf(target), c.expected) << c.name;
+  }
+}
+
+TEST(ReplaceFile, ASymbolicLinkIsWrittenThroughAndStaysALink) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it points at
+    bool targetExists;
+  } cases[] = {
+      {"link to a file", {{"book.rir", "synced/book.rir"}}, true},
+      {"dangling link", {{"book.rir", "synced/book.rir"}}, false},
+      {"chain of links", {{"book.rir", "middle"}, {"middle", "synced/book.rir"}}, true},
+  };
+  for (const Case& c : cases) {
+    ScopedTempFolder folder;
+    fs::create_directory(folder / "synced");
+    const std::string target = folder / "synced/book.rir";
+    if (c.targetExists) {
+      WriteBytes(target, "old");
+      fs::permissions(target, fs::perms(0640));
+    }
+    for (const auto& [link, pointsAt] : c.links) {
+      fs::create_symlink(pointsAt, folder / link);  // relative to the link's folder
+    }
+    ASSERT_EQ(ReplaceFile(folder / "book.rir", WriteNewContent).cause, 0) << c.name;
+    for (const auto& link : c.links) {
+      EXPECT_TRUE(fs::is_symlink(folder / link.first)) << c.name;
+    }
+    EXPECT_EQ(ReadBytes(target), kNewContent) << c.name;
+    if (c.targetExists) {
+      EXPECT_EQ(PermissionsOf(target), 0640u) << c.name;
+    }
+    EXPECT_EQ(FilesIn(folder / "synced"), (std::vector<std::string>{"book.rir"})) << c.name;
+  }
+}
+
+TEST(ReplaceFile, TemporaryNamesFitBesideTheLongestFileName) {
+  const std::string accents = "\xC3\xA9";  // é, two bytes
+  std::string accented;
+  for (int i = 0; i < 127; ++i) {
+    accented += accents;
+  }
+  struct Case {
+    std::string name;
+    std::string prefix;
+  } cases[] = {
+      {"book.rir", ".book.rir."},
+      {std::string(255, 'a'), '.' + std::string(247, 'a') + '.'},
+      // 254 bytes of "é": the cut falls between the two bytes of one, so it goes before it.
+      {accented, '.' + accented.substr(0, 246) + '.'},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReplacePrefix("/books/" + c.name), c.prefix) << c.name.size();
+    ScopedTempFolder folder;
+    const std::string target = folder / c.name;
+    WriteBytes(target, "old");
+    EXPECT_EQ(ReplaceFile(target, WriteNewContent).cause, 0) << c.name.size();
+    EXPECT_EQ(ReadBytes(target), kNewContent) << c.name.size();
+  }
+}
+
+}  // namespace
+}  // namespace lumbrel
