@@ -1,5 +1,8 @@
 #include "ui/ShortCuts.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace lumbrel {
 namespace {
 
@@ -58,7 +61,13 @@ void TShortCutList::KeyDown(std::uint16_t& key, TShiftState shift) {
   for (const Entry& entry : entries_) {
     for (const TShortCut& shortCut : entry.keys) {
       if (shortCut.Key == key && shortCut.Shift == (shift & kModifiers)) {
-        taken_ = key;
+        taken_ = {key};
+        for (auto [modifier, code] : {std::pair{ssShift, VK_SHIFT}, std::pair{ssCtrl, VK_CONTROL},
+                                      std::pair{ssAlt, VK_MENU}}) {
+          if (shift & modifier) {
+            taken_.push_back(code);
+          }
+        }
         key = 0;
         entry.action();
         return;
@@ -68,8 +77,9 @@ void TShortCutList::KeyDown(std::uint16_t& key, TShiftState shift) {
 }
 
 void TShortCutList::KeyUp(std::uint16_t& key) {
-  if (key != 0 && key == taken_) {
-    taken_ = 0;
+  if (auto found = std::find(taken_.begin(), taken_.end(), key);
+      key != 0 && found != taken_.end()) {
+    taken_.erase(found);
     key = 0;
   }
 }

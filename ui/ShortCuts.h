@@ -27,8 +27,8 @@ class TShortCutList {
 
   // Runs the action of a matching shortcut and takes the key (sets it to 0).
   void KeyDown(std::uint16_t& key, TShiftState shift);
-  // Takes the release of a key whose press ran an action, whatever modifiers are still held,
-  // so the focused control does not take it for typing.
+  // Takes the releases of the key whose press ran an action and of the modifier keys held
+  // with it, in any order, so the focused control does not take them for typing.
   void KeyUp(std::uint16_t& key);
 
  private:
@@ -37,7 +37,7 @@ class TShortCutList {
     std::function<void()> action;
   };
   std::vector<Entry> entries_;
-  std::uint16_t taken_ = 0;
+  std::vector<std::uint16_t> taken_;
 };
 
 }  // namespace lumbrel

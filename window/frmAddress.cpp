@@ -221,6 +221,7 @@ void TAddress::BuildToolbar() {
   ComboBox1 = Place<TComboBox>(this, Panel1, "ComboBox1", 248, 13, 189, 22);
   ComboBox1->SetFont(ArialFont(0, 8, true, clTeal));
   ComboBox1->SetStyle(TComboBoxStyle::csDropDownList);
+  ComboBox1->SetHint("Address book");
   ComboBox1->SetText("Dividir Azizaza Vire");
   ComboBox1->OnChange = [this](TObject*) { ComboBox1Change(); };
 
@@ -238,6 +239,7 @@ void TAddress::BuildNamesAndFields() {
   KeyList = Place<TListBox>(this, this, "KeyList", 8, 56, 153, 329);
   KeyList->SetItemHeight(13);
   KeyList->SetTabStop(false);
+  KeyList->SetHint("Names");  // what a screen reader calls the list; it shows no tooltip
   KeyList->OnClick = [this](TObject*) { KeyListClick(); };
   KeyList->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { ShowSelected(); };
 
@@ -253,6 +255,7 @@ void TAddress::BuildNamesAndFields() {
   Memo2 = Place<TMemo>(this, this, "Memo2", 528, 56, 97, 25);
   Memo2->SetVisible(false);
   Memo2->SetTabStop(false);
+  Memo2->SetHint("Address copy");
 
   UrlLabel1 = Place<TUrlLabel>(this, this, "UrlLabel1", 280, 112, 193, 13);
   UrlLabel1->SetVisible(false);
@@ -279,7 +282,7 @@ void TAddress::BuildHomeTab() {
       MakeSpeedButton(this, TabSheet1, "SpeedButton1", 384, 23, 25, 25, "dial", "Phone Number");
   SpeedButton1->SetNumGlyphs(2);
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
-  sbHangUpH = MakeSpeedButton(this, TabSheet1, "sbHangUpH", 409, 23, 25, 25, "hangup", "");
+  sbHangUpH = MakeSpeedButton(this, TabSheet1, "sbHangUpH", 409, 23, 25, 25, "hangup", "Hang up");
   sbHangUpH->SetNumGlyphs(2);
   sbHangUpH->SetVisible(false);
   sbHangUpH->OnClick = [this](TObject*) { sbHangUpBClick(); };
@@ -334,7 +337,7 @@ void TAddress::BuildBusinessTab() {
       MakeSpeedButton(this, TabSheet2, "SpeedButton2", 384, 24, 25, 25, "dial", "Phone Number");
   SpeedButton2->SetNumGlyphs(2);
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
-  sbHangUpB = MakeSpeedButton(this, TabSheet2, "sbHangUpB", 409, 24, 25, 25, "hangup", "");
+  sbHangUpB = MakeSpeedButton(this, TabSheet2, "sbHangUpB", 409, 24, 25, 25, "hangup", "Hang up");
   sbHangUpB->SetNumGlyphs(2);
   sbHangUpB->SetVisible(false);
   sbHangUpB->OnClick = [this](TObject*) { sbHangUpBClick(); };

@@ -75,7 +75,9 @@ e2e_begin() {
   export LUMBREL_REGISTRY="$E2E_WORK/registry.reg"
   export TMPDIR="$E2E_WORK/tmp"
   export LC_ALL=C.UTF-8 LUMBREL_CODEPAGE=1252
-  unset DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+  # A test that runs on a session bus of its own (E2E_SESSION_BUS) keeps it.
+  [ -n "${E2E_SESSION_BUS:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
+  unset SESSION_MANAGER
   E2E_PROGRAM_DIR="$E2E_WORK/program"
   cp "$LUMBREL_PROGRAM" "$E2E_PROGRAM_DIR/lumbrel"
   cp "$(dirname "$LUMBREL_PROGRAM")/Address.html" "$E2E_PROGRAM_DIR/" 2>/dev/null || true

@@ -115,7 +115,7 @@ TEST_F(QtTest, FieldsNameThemselvesAfterTheirLabel) {
   Application().Adopt(form);
 
   EXPECT_EQ(WidgetOf<QWidget>(*line1)->accessibleName(), "Address");
-  EXPECT_EQ(WidgetOf<QWidget>(*line2)->accessibleName(), "Address");
+  EXPECT_EQ(WidgetOf<QWidget>(*line2)->accessibleName(), "Address, line 2");
   EXPECT_EQ(WidgetOf<QWidget>(*field)->accessibleName(), "E-Mail");
   EXPECT_EQ(WidgetOf<QWidget>(*named)->accessibleName(), "Notes");
   EXPECT_EQ(WidgetOf<QLabel>(*caption)->buddy(), WidgetOf<QWidget>(*named));

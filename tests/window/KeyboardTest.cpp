@@ -7,12 +7,20 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// A key pressed and released in a focused field, as the keyboard delivers it: the window sees
-// both first (key preview). True when the field saw the press.
+// A key pressed with a modifier key and released in a focused field, as the keyboard delivers
+// it: modifier down, key down, modifier up (it is often let go first), key up; the window sees
+// each first (key preview). True when the field saw the key's press.
 bool PressAndRelease(TWinControl& focused, std::uint16_t key, TShiftState shift) {
+  const std::uint16_t modifier = (shift & ssCtrl) ? VK_CONTROL : (shift & ssAlt) ? VK_MENU : 0;
   focused.SetFocus();
+  if (modifier != 0) {
+    focused.UserKeyDown(modifier, shift);
+  }
   bool fieldSawIt = focused.UserKeyDown(key, shift);
-  focused.UserKeyUp(key, 0);  // the modifier key is often let go first
+  if (modifier != 0) {
+    focused.UserKeyUp(modifier, 0);
+  }
+  focused.UserKeyUp(key, 0);
   return fieldSawIt;
 }
 

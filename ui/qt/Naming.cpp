@@ -80,6 +80,49 @@ const TControl* FieldAbove(const TControl& control) {
   return nullptr;
 }
 
+bool IsButton(const TControl& control) {
+  return dynamic_cast<const TButton*>(&control) != nullptr ||
+         dynamic_cast<const TSpeedButton*>(&control) != nullptr ||
+         dynamic_cast<const TExplorerButton*>(&control) != nullptr;
+}
+
+bool IsField(const TControl& control) {
+  return dynamic_cast<const TCustomEdit*>(&control) != nullptr ||
+         dynamic_cast<const TListBox*>(&control) != nullptr ||
+         dynamic_cast<const TComboBox*>(&control) != nullptr;
+}
+
+// Whether another page of sheet's tab control has a label with this caption.
+bool CaptionOnOtherPage(const TTabSheet& sheet, const std::string& caption) {
+  const TPageControl& pages = sheet.PageControl();
+  for (int i = 0; i < pages.PageCount(); ++i) {
+    if (pages.Page(i) == &sheet) {
+      continue;
+    }
+    for (const TControl* child : pages.Page(i)->Controls()) {
+      if (dynamic_cast<const TLabel*>(child) != nullptr && child->Caption() == caption) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// "Address" on the "Home" page becomes "Home address" when the "Business" page has an
+// "Address" too; a caption in capitals ("FAX") keeps them.
+QString NameOnPage(const TControl& control, const TLabel& label) {
+  QString name = PlainCaption(label.Caption());
+  auto* sheet = dynamic_cast<const TTabSheet*>(control.Parent());
+  if (sheet == nullptr || sheet->Caption().empty() ||
+      !CaptionOnOtherPage(*sheet, label.Caption())) {
+    return name;
+  }
+  if (name != name.toUpper()) {
+    name = name.toLower();
+  }
+  return PlainCaption(sheet->Caption()) + ' ' + name;
+}
+
 }  // namespace
 
 QString AccessibleNameOf(const TControl& control) {
@@ -87,23 +130,39 @@ QString AccessibleNameOf(const TControl& control) {
     return dynamic_cast<const TForm*>(&control) != nullptr ? FromAnsi(control.Caption())
                                                            : PlainCaption(control.Caption());
   }
-  if (dynamic_cast<const TLabel*>(&control) == nullptr) {
+  // A button says what it does; a field is named by its label.
+  if (IsButton(control) && !control.Hint().empty()) {
+    return ShortHint(control.Hint());
+  }
+  if (IsField(control)) {
     const TForm* form = control.OwningForm();
     const TLabel* label = form != nullptr ? LabelFocusing(*form, control) : nullptr;
     if (label == nullptr) {
       label = NearestLabel(control);
     }
     if (label != nullptr) {
-      return PlainCaption(label->Caption());
+      return NameOnPage(control, *label);
     }
-    if (const TControl* above = FieldAbove(control)) {
-      return AccessibleNameOf(*above);
+    int line = 1;
+    const TControl* first = &control;
+    while (const TControl* above = FieldAbove(*first)) {
+      first = above;
+      ++line;
+    }
+    if (first != &control) {
+      return QStringLiteral("%1, line %2").arg(AccessibleNameOf(*first)).arg(line);
     }
   }
   if (!control.Hint().empty()) {
     return ShortHint(control.Hint());
   }
-  return QString::fromStdString(control.Name());
+  // A field alone on its page is named after the page ("Notes").
+  if (auto* sheet = dynamic_cast<const TTabSheet*>(control.Parent());
+      sheet != nullptr && IsField(control) && sheet->Controls().size() == 1) {
+    return PlainCaption(sheet->Caption());
+  }
+  // Better no name than an internal one: a reader then announces the kind of control.
+  return {};
 }
 
 }  // namespace lumbrel::qt
