@@ -9,12 +9,14 @@
 namespace lumbrel {
 namespace {
 
+// Blanks, tabs and line breaks around text go.
 std::string Trimmed(const std::string& text) {
-  std::size_t first = text.find_first_not_of(' ');
+  constexpr const char* kSpace = " \t\r\n\v\f";
+  std::size_t first = text.find_first_not_of(kSpace);
   if (first == std::string::npos) {
     return {};
   }
-  std::size_t last = text.find_last_not_of(' ');
+  std::size_t last = text.find_last_not_of(kSpace);
   return text.substr(first, last - first + 1);
 }
 
@@ -115,6 +117,14 @@ std::string MailToTarget(const std::vector<std::string>& addresses) {
 
 std::string MailToTarget(const std::string& address) {
   return MailToTarget(std::vector<std::string>{address});
+}
+
+std::string WebPageTarget(const std::string& text) {
+  const std::string trimmed = Trimmed(text);
+  if (SchemeOf(trimmed) == "mailto") {
+    return MailToTarget(trimmed.substr(trimmed.find(':') + 1));
+  }
+  return text;
 }
 
 void ShellOpen(const std::string& target) {

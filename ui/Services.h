@@ -104,6 +104,9 @@ std::optional<std::string> ShellOpenTarget(const std::string& target);
 std::string MailToTarget(const std::string& address);
 // One mail to several addresses: each encoded as above, separated by commas.
 std::string MailToTarget(const std::vector<std::string>& addresses);
+// What a web-page field opens: its text, but a mailto link in it as MailToTarget of the address
+// after the scheme, so that it can add no more than the e-mail field's address can.
+std::string WebPageTarget(const std::string& text);
 // Opens target (stored 8-bit text) through the shell service when ShellOpenTarget accepts it;
 // the service receives UTF-8.
 void ShellOpen(const std::string& target);

@@ -31,7 +31,7 @@ void TAddress::SendEMail(TEdit* field) {
 
 void TAddress::VisitWebSite(TEdit* field) {
   UrlLabel1->SetCaption(field->Text());
-  UrlLabel1->SetURL(field->Text());
+  UrlLabel1->SetURL(WebPageTarget(field->Text()));
   UrlLabel1->Click();
 }
 

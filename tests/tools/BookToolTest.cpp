@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,32 @@ TEST_F(BookToolTest, ReadingABookLeavesItsFileUntouched) {
   EXPECT_EQ(StampOf(book_), stamp);
 }
 
+TEST_F(BookToolTest, AFolderIsNoBookAndNothingIsMadeInIt) {
+  const std::string folder = folder_ / "books";
+  std::filesystem::create_directory(folder);
+  std::filesystem::create_directory(folder + "/old.RIR");
+  const struct {
+    std::string argument;
+    std::string refused;  // the name in the message
+  } cases[] = {
+      {folder + "/", folder + "/"},
+      {folder, folder},
+      {folder + "/.", folder + "/"},
+      {folder + "/old", folder + "/old.RIR"},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"add", c.argument, "Ann"}, {"list", c.argument}}) {
+      SCOPED_TRACE(words[0] + " " + c.argument);
+      ToolRun run = Tool(words);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "lumbrel-book: " + c.refused + " is a folder, not a book\n");
+    }
+  }
+  EXPECT_FALSE(Exists(folder + "/.RIR"));
+  EXPECT_FALSE(Exists(folder + ".RIR"));
+}
+
 TEST_F(BookToolTest, AMissingBookIsReportedAndOnlyAddCreatesOne) {
   const std::string missing = folder_ / "missing";
   const std::vector<std::vector<std::string>> commands = {
@@ -337,6 +364,21 @@ TEST_F(BookToolTest, DamagedBooksAreReportedByCheckAndNeverCrashTheOtherCommands
       EXPECT_LE(LineCount(run.err), 1) << run.err;
     }
   }
+}
+
+// A book from elsewhere can hold any byte; none of them may reach the terminal as a control
+// character. 0x81 is U+0081 in code page 1252.
+TEST_F(BookToolTest, ControlCharactersInABookAreShownAsEscapes) {
+  const std::string name = "Ann\x1b]0;x\x07\x7f\x81\x01";
+  const std::string typed = "Ann\x1b]0;x\x07\x7f\xc2\x81\x01";  // the name in UTF-8
+  const std::string shown = "Ann\\x1b]0;x\\x07\\x7f\\x81\\x01";
+  WriteBytes(book_, BookBytes(NameBlock(name), {{name, 0, 33}}));
+  EXPECT_EQ(Done({"list", book_}), shown + "\n");
+  EXPECT_EQ(Done({"show", book_, typed}), "Name:             " + shown + "\n");
+  EXPECT_NE(Done({"show", book_, typed, "--json"}).find("\"Ann\\u001b]0;x\\u0007"),
+            std::string::npos);
+  ToolRun missing = Tool({"show", book_, "Bob\x1b[2J"});
+  EXPECT_EQ(missing.err, "lumbrel-book: No entry for \"Bob\\x1b[2J\" in " + book_ + "\n");
 }
 
 TEST_F(BookToolTest, AnEntryOutsideTheDataIsReportedWhenItsRecordIsShown) {

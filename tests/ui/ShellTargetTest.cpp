@@ -28,6 +28,8 @@ TEST(ShellTarget, OnlyWebAndMailTargetsReachTheShell) {
       {"\\\\server\\share", std::nullopt},
       {"", std::nullopt},
       {"   ", std::nullopt},
+      {"\t\r\nfile:///etc/passwd", std::nullopt},
+      {"\r\n www.example.com\t", "http://www.example.com"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShellOpenTarget(c.target), c.opened) << c.target;
@@ -42,6 +44,23 @@ TEST(ShellTarget, MailAddressCannotAddHeadersOrAttachments) {
     EXPECT_EQ(target.find(c), std::string::npos) << c;
   }
   EXPECT_EQ(MailToTarget("x@y.z\r\nBcc: all@y.z"), "MailTo:x@y.z%0D%0ABcc%3A%20all@y.z");
+}
+
+TEST(ShellTarget, AMailLinkInTheWebFieldIsEncodedAsTheMailFieldsAddressIs) {
+  SetAnsiCodePage(1252);
+  struct Case {
+    const char* text;
+    std::string target;
+  } cases[] = {
+      {"mailto:a@b.c?attach=/etc/passwd&cc=e@f.g",
+       "MailTo:a@b.c%3Fattach%3D%2Fetc%2Fpasswd%26cc%3De@f.g"},
+      {"\t\r\n MAILTO:a@b.c&cc=e@f.g", "MailTo:a@b.c%26cc%3De@f.g"},
+      {"https://example.com/?mailto:x", "https://example.com/?mailto:x"},
+      {"www.example.com", "www.example.com"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WebPageTarget(c.text), c.target) << c.text;
+  }
 }
 
 TEST(ShellTarget, SeveralAddressesAreJoinedWithCommas) {

@@ -1,5 +1,7 @@
 #include "Book.h"
 
+#include <filesystem>
+
 #include "TerminalText.h"
 #include "ToolErrors.h"
 #include "store/Transfer.h"
@@ -33,9 +35,17 @@ std::string SavedBeside(const std::string& fileName) {
 }  // namespace
 
 std::string BookFileName(const std::string& argument) {
-  std::string name = ExpandFileName(argument);
+  const std::string expanded = ExpandFileName(argument);
+  std::string name = expanded;
   if (!HasExtension(name)) {
     name += ".RIR";
+  }
+  // "DIR/" would otherwise become the hidden book "DIR/.RIR".
+  for (const std::string& path : {expanded, name}) {
+    std::error_code error;
+    if (path.ends_with('/') || std::filesystem::is_directory(path, error)) {
+      throw EBookError(path + " is a folder, not a book");
+    }
   }
   return name;
 }

@@ -9,10 +9,10 @@
 namespace lumbrel {
 namespace {
 
-// The record with every field as the terminal shows it.
+// The record with every field in UTF-8, as the words to find are typed.
 TAddressRecord AsTerminalText(TAddressRecord record) {
   for (const TAddressField& field : kAddressFields) {
-    record.*field.Member = ToTerminal(record.*field.Member);
+    record.*field.Member = ToUtf8(record.*field.Member);
   }
   return record;
 }

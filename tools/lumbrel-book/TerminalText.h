@@ -9,7 +9,11 @@ namespace lumbrel {
 // naming what when a character has no place in the code page.
 std::string ToStored(std::string_view utf8, std::string_view what);
 
-// Stored text as the terminal shows it (UTF-8).
+// Stored text as UTF-8, every character as it is.
+std::string ToUtf8(std::string_view stored);
+
+// Stored text as the terminal shows it (UTF-8), with control characters but the tab (C0, DEL,
+// C1) written as visible escapes such as \x1b, so that a book cannot drive the terminal.
 std::string ToTerminal(std::string_view stored);
 
 }  // namespace lumbrel
