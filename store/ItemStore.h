@@ -33,9 +33,9 @@ class TItemStore : public TComponent {
 
   // The full name of the open store file; empty when none is open.
   const std::string& FileName() const { return fileName_; }
-  // Closes the open store (writing its file) and opens the named one, creating an empty store
-  // when no such file exists; ".RIR" is added to a name without extension. Assigning the name
-  // already open does nothing. Errors do not escape: the store is left closed with FileName()
+  // Closes the open store (writing its file) and opens the named one (its StoreFileName),
+  // creating an empty store when no such file exists. Assigning the name already open does
+  // nothing. Errors do not escape: the store is left closed with FileName()
   // empty and LastOpenError() saying why.
   void SetFileName(std::string name);
   // Why the last assignment of FileName left the store closed; empty after one that worked.

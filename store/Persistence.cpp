@@ -11,6 +11,7 @@
 #include "store/IndexSection.h"
 #include "store/ItemStore.h"
 #include "store/StoreErrors.h"
+#include "store/StoreFileName.h"
 #include "store/Transfer.h"
 
 namespace lumbrel {
@@ -30,27 +31,19 @@ std::string MessageOf(const std::exception& error) {
   return error.what();
 }
 
-bool HasExtension(const std::string& path) {
-  return NamePartOf(path).find('.') != std::string::npos;
-}
-
 }  // namespace
 
 void TItemStore::SetFileName(std::string name) {
   try {
-    const std::string expanded = name.empty() ? std::string() : ExpandFileName(name);
     // Compared before the default extension is added, so "book" after "book.RIR" reopens.
-    if (expanded == ExpandFileName(fileName_)) {
+    if (ExpandFileName(name) == fileName_) {
       return;
     }
     lastOpenError_.clear();
     if (!fileName_.empty()) {
       CloseStore();
     }
-    fileName_ = expanded;
-    if (!fileName_.empty() && !HasExtension(fileName_)) {
-      fileName_ += ".RIR";
-    }
+    fileName_ = StoreFileName(name);
     if (!fileName_.empty()) {
       OpenStore();
     }

@@ -6,3 +6,4 @@
 #include "store/ItemStore.h"
 #include "store/KeyFilter.h"
 #include "store/StoreErrors.h"
+#include "store/StoreFileName.h"

@@ -1,20 +1,8 @@
-#include "platform/Files.h"
+#include "store/StoreFileName.h"
 #include "ui/Services.h"
 #include "window/frmAddress.h"
 
 namespace lumbrel {
-namespace {
-
-// The full name under which a store opens file: expanded, with ".RIR" when it has no extension.
-std::string StoreFileNameOf(const std::string& file) {
-  std::string name = ExpandFileName(file);
-  if (NamePartOf(name).find('.') == std::string::npos) {
-    name += ".RIR";
-  }
-  return name;
-}
-
-}  // namespace
 
 TMenuItem* TAddress::BookEntry(int slot) const {
   TMenuItem* const entries[] = {AD1, AD2, AD3, AD4, AD5};
@@ -108,7 +96,7 @@ void TAddress::ADRClick(int slot) {
 // Whether file names the book open in Addresses, as the store names it.
 bool TAddress::IsOpenBook(const std::string& file) const {
   return !file.empty() && !Addresses->FileName().empty() &&
-         StoreFileNameOf(file) == Addresses->FileName();
+         StoreFileName(file) == Addresses->FileName();
 }
 
 // Adds the shown record under the name field's text; false (and the message) for an empty name.

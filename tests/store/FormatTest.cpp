@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <vector>
 
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
+#include "store/StoreFileName.h"
 #include "tests/platform/TestFiles.h"
 
 namespace lumbrel {
@@ -49,6 +51,25 @@ class IndexSectionFile : public ::testing::Test {
   std::int32_t count_ = -1;
   std::vector<Entry> entries_;
 };
+
+TEST(StoreFile, ANameIsExpandedAndGetsRIROnlyWhenItsOwnPartHasNoDot) {
+  const std::string here = std::filesystem::current_path().string() + '/';
+  struct Case {
+    std::string name;
+    std::string file;
+  } cases[] = {
+      {"book", here + "book.RIR"},
+      {"/books/book.rir", "/books/book.rir"},
+      {"/books/Book.txt", "/books/Book.txt"},
+      {"/books/v1.2/book", "/books/v1.2/book.RIR"},
+      {"/books/./old/../book", "/books/book.RIR"},
+      {"/books/.hidden", "/books/.hidden"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StoreFileName(c.name), c.file) << c.name;
+  }
+}
 
 TEST(StoreFile, TheEmptyStoreIsTheTwentyOneBytesOfTheTable) {
   EXPECT_EQ(std::string(kEmptyStore),

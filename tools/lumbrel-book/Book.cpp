@@ -9,10 +9,6 @@
 namespace lumbrel {
 namespace {
 
-bool HasExtension(const std::string& path) {
-  return NamePartOf(path).find('.') != std::string::npos;
-}
-
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size())) {
@@ -35,13 +31,9 @@ std::string SavedBeside(const std::string& fileName) {
 }  // namespace
 
 std::string BookFileName(const std::string& argument) {
-  const std::string expanded = ExpandFileName(argument);
-  std::string name = expanded;
-  if (!HasExtension(name)) {
-    name += ".RIR";
-  }
+  const std::string name = StoreFileName(argument);
   // "DIR/" would otherwise become the hidden book "DIR/.RIR".
-  for (const std::string& path : {expanded, name}) {
+  for (const std::string& path : {ExpandFileName(argument), name}) {
     std::error_code error;
     if (path.ends_with('/') || std::filesystem::is_directory(path, error)) {
       throw EBookError(path + " is a folder, not a book");

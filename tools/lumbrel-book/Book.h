@@ -8,8 +8,8 @@
 
 namespace lumbrel {
 
-// The full name under which the store opens the book named on the command line: expanded, with
-// ".RIR" added when the name has no extension.
+// The full name under which the store opens the book named on the command line (its
+// StoreFileName); EBookError when it names a folder.
 std::string BookFileName(const std::string& argument);
 
 enum class TBookAccess {
