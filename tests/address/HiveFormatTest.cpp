@@ -1,5 +1,5 @@
 #include "address/HiveFormat.h"
-#include "tests/address/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 
 #include "HiveFixture.h"
 #include "tests/platform/FailingFiles.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel {
 namespace {
@@ -196,9 +197,14 @@ TEST_F(Hive, DamagedFileFailsEveryCallAndIsNeverWritten) {
 }
 
 struct FailureCase {
+  const char* what;
   FailingFiles::Kind kind;
   int cause;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class FailedReplace : public Hive, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -217,11 +223,13 @@ TEST_P(FailedReplace, LeavesTheOldFileWholeAndReportsTheCause) {
   HiveCloseKey(key);
 }
 
-INSTANTIATE_TEST_SUITE_P(Hive, FailedReplace,
-                         ::testing::Values(FailureCase{FailingFiles::kWrite, kDriveFull},
-                                           FailureCase{FailingFiles::kSync, 5},
-                                           FailureCase{FailingFiles::kRename, kAccessDenied},
-                                           FailureCase{FailingFiles::kTempName, kAccessDenied}));
+INSTANTIATE_TEST_SUITE_P(
+    Hive, FailedReplace,
+    ::testing::Values(FailureCase{"write", FailingFiles::kWrite, kDriveFull},
+                      FailureCase{"sync", FailingFiles::kSync, 5},
+                      FailureCase{"rename", FailingFiles::kRename, kAccessDenied},
+                      FailureCase{"temporary name", FailingFiles::kTempName, kAccessDenied}),
+    TableCaseName());
 
 TEST_F(Hive, SymbolicLinkToTheFileStaysALink) {
   std::filesystem::create_directory(folder_ + "dotfiles");

@@ -1,6 +1,6 @@
 #include "address/PeopleFinder.h"
 #include "platform/Collation.h"
-#include "tests/address/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 

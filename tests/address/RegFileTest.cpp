@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "HiveFixture.h"
-#include "tests/address/CaseName.h"
 #include "tests/platform/FailingFiles.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "HiveFixture.h"
-#include "tests/address/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel {
 namespace {

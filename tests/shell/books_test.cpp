@@ -5,6 +5,7 @@
 #include "shell/rename.h"
 #include "store/RIR.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/CaseName.h"
 #include "window/frmAddress.h"
 
 namespace lumbrel::testing {
@@ -154,7 +155,7 @@ TEST_P(NewBookRefusesTest, AcceptWithAnEmptyFieldIsRefusedAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Fields, NewBookRefusesTest,
                          ::testing::Values(Refused{"noFile", false, "Work"},
                                            Refused{"noTitle", true, ""}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         TableCaseName());
 
 TEST_F(BooksTest, RejectCancelAndTheCloseBoxChangeNothing) {
   Start();

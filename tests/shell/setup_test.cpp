@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 #include "shell/Options.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/CaseName.h"
 #include "window/frmAddress.h"
 
 namespace lumbrel::testing {
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"TerminateOnClose\"=dword:ffffffff", "\"UseEMail\"=dword:ffffffff",
                     "\"UseWeb\"=dword:00000001"},
                    {true, true, true, true, true}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    TableCaseName());
 
 TEST_F(SetupTest, SaveChangesWaitsForAToggleOrAMouseReleaseOverABox) {
   Start();

@@ -9,6 +9,7 @@
 #include "shell/rename.h"
 #include "store/RIR.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel::testing {
 namespace {
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShownAtStart{"normal", {}, {}, true}, ShownAtStart{"argument", {}, {"anything"}, false},
         ShownAtStart{"minimised", {"\"StartMinimised\"=dword:ffffffff"}, {}, false},
         ShownAtStart{"argumentNotMinimised", {"\"StartMinimised\"=dword:00000000"}, {"x"}, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+    TableCaseName());
 
 TEST_F(StartupTest, IconClickAndAddressBookEntryShowTheHiddenWindow) {
   Start({"minimised"});

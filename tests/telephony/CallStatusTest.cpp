@@ -6,6 +6,7 @@
 
 #include "WindowTest.h"
 #include "telephony/callstatus.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel {
 namespace {
@@ -54,9 +55,13 @@ TEST_F(CallStatusTest, TheNewestWindowIsTheOneWrittenTo) {
 // Every way of closing the window destroys it; the log lines that follow go nowhere, and an
 // older window that is still open is not written to again.
 struct CloseCase {
-  const char* name;
+  const char* what;
   std::function<void(TfrmCallStatus&)> close;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class CallStatusCloseTest : public CallStatusTest,
                             public ::testing::WithParamInterface<CloseCase> {};
@@ -82,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CloseCase{"CloseButton", [](TfrmCallStatus& w) { w.BitBtn1->UserClick(); }},
                       CloseCase{"CloseBox", [](TfrmCallStatus& w) { w.UserClose(); }},
                       CloseCase{"ByCode", [](TfrmCallStatus& w) { w.Close(); }}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+    TableCaseName());
 
 TEST_F(CallStatusTest, DestroyingAnOlderWindowKeepsTheNewerOneCurrent) {
   auto* older = Application().CreateForm<TfrmCallStatus>();

@@ -10,6 +10,7 @@
 #include "WindowTest.h"
 #include "telephony/Callform.h"
 #include "telephony/MonForm.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel {
 namespace {
@@ -39,7 +40,7 @@ class CallWindowTest : public TelephonyWindowTest {
 // One call for each way it can go: the Call window's log, the monitor's log and the commands the
 // modem received.
 struct CallCase {
-  const char* name;
+  const char* what;
   std::vector<std::string> modemOptions;
   int mediaModeItem;  // 0 "Voice", 1 "Modem"
   bool userHangsUp;   // the user presses Hangup once connected
@@ -49,7 +50,7 @@ struct CallCase {
 };
 
 void PrintTo(const CallCase& c, std::ostream* out) {
-  *out << c.name;
+  *out << c.what;
 }
 
 class CallOutcomeTest : public CallWindowTest, public ::testing::WithParamInterface<CallCase> {};
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"LINE_REPLY ok", "Dialing", "Disconnected: ", "LINE_REPLY ok", kIdle},
                  {"Monitoring calls...", "Dialing", "Disconnected", kMonitoredIdle},
                  kVoice}),
-    [](const ::testing::TestParamInfo<CallCase>& info) { return info.param.name; });
+    TableCaseName());
 
 TEST_F(CallWindowTest, AfterADisconnectionTheButtonsWaitForTheIdleState) {
   StartModem({"--delay", "50", "--outcome", "busy"});

@@ -16,6 +16,7 @@
 #include "platform/MessageLoop.h"
 #include "telephony/LineProviders.h"
 #include "telephony/Tapi.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel {
 namespace {
@@ -164,7 +165,7 @@ class ModemLineTest : public ::testing::Test {
 // One dial for every way a modem answers: what the modem was sent, what the caller heard and
 // what a monitor of device 0 heard.
 struct OutcomeCase {
-  const char* name;
+  const char* what;
   std::vector<std::string> modemOptions;
   std::uint32_t mediaMode;
   bool hangUpWhenConnected;
@@ -174,7 +175,7 @@ struct OutcomeCase {
 };
 
 void PrintTo(const OutcomeCase& c, std::ostream* out) {
-  *out << c.name;
+  *out << c.what;
 }
 
 class ModemOutcomeTest : public ModemLineTest, public ::testing::WithParamInterface<OutcomeCase> {};
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"ATDT5551234", "ATH"},
             {"reply make 0", "dialing", "connected", "disconnected normal", "reply drop 0", "idle"},
             {"dialing", "connected", "disconnected normal", "idle"}}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
+    TableCaseName());
 
 TEST_F(ModemLineTest, MessagesComeFromTheLoopAndTheCallHandleIsFilledByTheReply) {
   StartModem({"--delay", "50"});

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "platform/Files.h"
+#include "tests/support/CaseName.h"
 #include "tests/window/AddressWindowFixture.h"
 
 namespace lumbrel::testing {
@@ -49,6 +50,10 @@ struct DefaultCase {
   int openSlot;
 };
 
+void PrintTo(const DefaultCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class DefaultBookTest : public AddressBooksTest,
                         public ::testing::WithParamInterface<DefaultCase> {};
 
@@ -74,17 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultCase{"no title", {"Two", "Three"}, "Four", 1},
                       DefaultCase{"other letter case", {"Two", "Three"}, "three", 1},
                       DefaultCase{"shared by 2 and 4", {"Same", "Three", "Same"}, "Same", 4}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      std::erase(name, ' ');
-      return name;
-    });
+    TableCaseName());
 
 struct KeyCase {
+  const char* what;
   std::uint16_t key;
   TShiftState shift;
   int openSlot;  // 3 stays open when the key is ignored
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class FunctionKeyTest : public AddressBooksTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -102,10 +108,14 @@ TEST_P(FunctionKeyTest, FunctionKeysSwitchBooksWhateverTheModifiers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FunctionKeyTest,
-                         ::testing::Values(KeyCase{VK_F5, 0, 1}, KeyCase{VK_F5, ssShift, 1},
-                                           KeyCase{VK_F5, ssCtrl, 1},
-                                           KeyCase{VK_F6, ssAlt | ssShift, 2}, KeyCase{VK_F7, 0, 3},
-                                           KeyCase{VK_F8, 0, 3}, KeyCase{VK_F9, ssCtrl, 3}));
+                         ::testing::Values(KeyCase{"F5", VK_F5, 0, 1},
+                                           KeyCase{"Shift F5", VK_F5, ssShift, 1},
+                                           KeyCase{"Ctrl F5", VK_F5, ssCtrl, 1},
+                                           KeyCase{"Alt Shift F6", VK_F6, ssAlt | ssShift, 2},
+                                           KeyCase{"F7", VK_F7, 0, 3},
+                                           KeyCase{"F8 for an unused book", VK_F8, 0, 3},
+                                           KeyCase{"Ctrl F9 for an unused book", VK_F9, ssCtrl, 3}),
+                         TableCaseName());
 
 TEST_F(AddressBooksTest, ABookEntryOpensItsBookAndTheSelectorFollows) {
   SetBooks(3, {{"one"}, {"two"}, {"three"}});
@@ -176,10 +186,15 @@ TEST_F(AddressBooksTest, SaveCurrentAsDefaultMakesTheNextStartOpenThatBook) {
 }
 
 struct MoveCase {
+  const char* what;
   int slot;
   bool asked;
   Strings openBookAfter;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class MoveTest : public AddressBooksTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -201,9 +216,10 @@ TEST_P(MoveTest, IntoBookTwoANameMovesIntoTheOthersItIsCopied) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, MoveTest,
-                         ::testing::Values(MoveCase{1, false, {"Ann", "Bob"}},
-                                           MoveCase{2, true, {"Bob"}},
-                                           MoveCase{4, false, {"Ann", "Bob"}}));
+                         ::testing::Values(MoveCase{"book 1", 1, false, {"Ann", "Bob"}},
+                                           MoveCase{"book 2", 2, true, {"Bob"}},
+                                           MoveCase{"book 4", 4, false, {"Ann", "Bob"}}),
+                         TableCaseName());
 
 TEST_F(AddressBooksTest, MovingANameTheTargetHoldsShowsTheStoreErrorAndChangesNeitherBook) {
   TAddress& w = OpenFiveBooks();

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "platform/Files.h"
+#include "tests/support/CaseName.h"
 #include "tests/window/AddressWindowFixture.h"
 
 namespace lumbrel::testing {
@@ -57,6 +58,10 @@ struct StartCase {
   bool shown;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class StartTest : public AddressWindowTest, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartTest, TheWindowShowsAtStartUnlessMinimisedOrGivenAnArgument) {
@@ -70,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Start, StartTest,
                          ::testing::Values(StartCase{"plain", false, {}, true},
                                            StartCase{"minimised", true, {}, false},
                                            StartCase{"argument", false, {"x"}, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         TableCaseName());
 
 TEST_F(AddressWindowTest, TheSelectorFollowsHideComboAtEveryPaint) {
   options_.HideCombo = true;

@@ -1,3 +1,4 @@
+#include "tests/support/CaseName.h"
 #include "tests/window/AddressWindowFixture.h"
 
 namespace lumbrel::testing {
@@ -19,6 +20,10 @@ struct AddressCase {
   Strings lines;
   std::string clipboard;
 };
+
+void PrintTo(const AddressCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class CopyAddressTest : public ContactActionsTest,
                         public ::testing::WithParamInterface<AddressCase> {};
@@ -47,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"gaps", {"High St", "", "Leeds", "", ""}, "High St\r\nLeeds\r\n"},
                       AddressCase{"blanks", {"", "  ", "", "", "X"}, "  \r\nX\r\n"},
                       AddressCase{"none", {"", "", "", "", ""}, "before"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    TableCaseName());
 
 TEST_F(ContactActionsTest, TheCopyButtonsCopyTheirFieldAndAnEmptyFieldCopiesNothing) {
   TAddress& w = OpenWindow();
@@ -78,6 +83,10 @@ struct TargetCase {
   std::string text;
   Strings opened;
 };
+
+void PrintTo(const TargetCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class ShellTargetTest : public ContactActionsTest,
                         public ::testing::WithParamInterface<TargetCase> {};
@@ -138,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "ann@example.org?bcc=eve@example.org&body=hi",
                    {"MailTo:ann@example.org%3Fbcc%3Deve@example.org%26body%3Dhi"}},
         TargetCase{"MailEmpty", "Edit10", "SpeedButton6", "", {"MailTo:"}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    TableCaseName());
 
 TEST_F(ContactActionsTest, ActionsLeaveTheRecordTheSelectionAndTheButtonsAsTheyWere) {
   SetBooks(2, {{}, {"Ann", "Bob"}});
@@ -164,9 +173,14 @@ TEST_F(ContactActionsTest, TheWebFieldDoubleClickWorksWhileTheWebButtonsAreHidde
 }
 
 struct OptionCase {
+  const char* what;
   int useEMail;
   int useWeb;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class OptionVisibilityTest : public ContactActionsTest,
                              public ::testing::WithParamInterface<OptionCase> {};
@@ -192,8 +206,10 @@ TEST_P(OptionVisibilityTest, MailAndWebButtonsFollowTheOptions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionVisibilityTest,
-                         ::testing::Values(OptionCase{0, 0}, OptionCase{1, 0}, OptionCase{0, 1},
-                                           OptionCase{1, 1}, OptionCase{-1, 2}));
+                         ::testing::Values(OptionCase{"neither", 0, 0}, OptionCase{"mail", 1, 0},
+                                           OptionCase{"web", 0, 1}, OptionCase{"both", 1, 1},
+                                           OptionCase{"other numbers are off", -1, 2}),
+                         TableCaseName());
 
 TEST_F(ContactActionsTest, TheMailShotWritesToEveryHomeAddressOfTheOpenBook) {
   SetBooks(2, {{}, {}});

@@ -14,6 +14,7 @@
 #include "platform/MessageLoop.h"
 #include "telephony/LineProviders.h"
 #include "telephony/callstatus.h"
+#include "tests/support/CaseName.h"
 #include "tests/telephony/FakeModemProcess.h"
 #include "tests/telephony/WindowTest.h"
 #include "tests/window/AddressWindowFixture.h"
@@ -162,13 +163,13 @@ TEST_F(DiallingTest, ABusinessCallAfterTheWindowClosedOpensANewOneAndEnablesOnly
 // Calls the far end or the network ends: the disconnection is logged, the call is hung up and
 // nothing is dialled again.
 struct CallEndCase {
-  const char* name;
+  const char* what;
   std::vector<std::string> modemOptions;
   Texts log;
 };
 
 void PrintTo(const CallEndCase& c, std::ostream* out) {
-  *out << c.name;
+  *out << c.what;
 }
 
 class CallEndTest : public DiallingTest, public ::testing::WithParamInterface<CallEndCase> {};
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"--outcome", "noanswer"},
                                   {"Dial Tone ok.", "Dialing..........",
                                    "Disconnected: ", "Dial Tone ok.", "Call Cancelled"}}),
-    [](const ::testing::TestParamInfo<CallEndCase>& info) { return info.param.name; });
+    TableCaseName());
 
 TEST_F(DiallingTest, ARefusedHomeDialIsLoggedInANewWindowAndHungUp) {
   StartModem();
@@ -295,7 +296,7 @@ TEST_F(DiallingTest, DestroyingTheWindowHangsUpItsCallAndLeavesTheStatusWindowAl
 
 // Messages a modem cannot be made to send.
 struct CallbackCase {
-  const char* name;
+  const char* what;
   std::uint32_t device;
   std::uint32_t message;
   std::uint32_t param1;
@@ -304,7 +305,7 @@ struct CallbackCase {
 };
 
 void PrintTo(const CallbackCase& c, std::ostream* out) {
-  *out << c.name;
+  *out << c.what;
 }
 
 class CallbackTest : public DiallingTest, public ::testing::WithParamInterface<CallbackCase> {};
@@ -338,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallbackCase{"IdleWithoutACall", 0, LINE_CALLSTATE, LINECALLSTATE_IDLE, 0, {}},
         CallbackCase{"AnotherState", kStaleCall, LINE_CALLSTATE, 0x2, 0, {}},
         CallbackCase{"AnotherMessage", kStaleCall, 3, LINECALLSTATE_DIALING, 0, {}}),
-    [](const ::testing::TestParamInfo<CallbackCase>& info) { return info.param.name; });
+    TableCaseName());
 
 }  // namespace
 }  // namespace lumbrel::testing

@@ -1,3 +1,4 @@
+#include "tests/support/CaseName.h"
 #include "tests/window/AddressWindowFixture.h"
 
 namespace lumbrel::testing {
@@ -149,6 +150,10 @@ struct DeleteCase {
   std::string nameShown;
 };
 
+void PrintTo(const DeleteCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
 class DeleteTest : public EditCycleTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeleteTest, SelectsTheEntryThatTookTheDeletedPlace) {
@@ -179,11 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"nothing selected", {"A", "B"}, -1, mrYes, {"A", "B"}, -1, ""},
                       DeleteCase{"No", {"A", "B"}, 1, mrNo, {"A", "B"}, 1, "B"},
                       DeleteCase{"Cancel", {"A", "B"}, 1, mrCancel, {"A", "B"}, 1, "B"}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      std::erase(name, ' ');
-      return name;
-    });
+    TableCaseName());
 
 }  // namespace
 }  // namespace lumbrel::testing

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "tests/support/CaseName.h"
 #include "tests/window/AddressWindowFixture.h"
 
 namespace lumbrel::testing {
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Arrow keys in the list then select, which shows the record as a click does.
         ShortCutCase{"CtrlLFocusesTheNames", 'L', ssCtrl,
                      [](TAddress& w, FakeServices&) { return w.KeyList->Focused(); }}),
-    [](const auto& info) { return std::string(info.param.what); });
+    TableCaseName());
 
 TEST_F(AddressWindowTest, OtherModifiersLeaveTheKeyToTheField) {
   TAddress& w = OpenWindow();

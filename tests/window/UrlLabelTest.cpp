@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "tests/support/CaseName.h"
 #include "ui/testing/FakeServices.h"
 
 namespace lumbrel::testing {
@@ -16,6 +17,10 @@ struct ClickCase {
   std::string caption;
   Strings opened;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class UrlLabelTest : public ::testing::TestWithParam<ClickCase> {
  protected:
@@ -47,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"AllBlank", " ", "\t ", {}},
         ClickCase{"Refused", "file:///etc/passwd", "d.example", {}},
         ClickCase{"RefusedCaption", "", "/usr/bin/xterm", {}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    TableCaseName());
 
 }  // namespace
 }  // namespace lumbrel::testing
