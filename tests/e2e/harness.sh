@@ -75,8 +75,14 @@ e2e_begin() {
   export LUMBREL_REGISTRY="$E2E_WORK/registry.reg"
   export TMPDIR="$E2E_WORK/tmp"
   export LC_ALL=C.UTF-8 LUMBREL_CODEPAGE=1252
-  # A test that runs on a session bus of its own (E2E_SESSION_BUS) keeps it.
-  [ -n "${E2E_SESSION_BUS:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
+  # A test that runs on a session bus of its own (E2E_SESSION_BUS) keeps it, and the services
+  # the bus starts (the accessibility bus with its socket) live in this test's folders too, or
+  # tests side by side would take each other's sockets.
+  if [ -n "${E2E_SESSION_BUS:-}" ]; then
+    dbus-update-activation-environment HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_RUNTIME_DIR TMPDIR
+  else
+    unset DBUS_SESSION_BUS_ADDRESS
+  fi
   unset SESSION_MANAGER
   E2E_PROGRAM_DIR="$E2E_WORK/program"
   cp "$LUMBREL_PROGRAM" "$E2E_PROGRAM_DIR/lumbrel"
