@@ -72,7 +72,7 @@ UCollator* CurrentCollator() {
 
 }  // namespace
 
-int CompareKeys(const std::string& a, const std::string& b) {
+int CompareKeys(std::string_view a, std::string_view b) {
   // Comparisons run in every lookup: the decoded keys reuse their buffers.
   thread_local std::u16string left;
   thread_local std::u16string right;

@@ -8,7 +8,7 @@ namespace lumbrel {
 // The one key comparison of the program: stored 8-bit text decoded from the ANSI code page and
 // collated for the user's locale (LC_ALL, LC_COLLATE, LANG) ignoring letter case, so "smith"
 // and "Smith" are equal. Returns less than, equal to or greater than zero.
-int CompareKeys(const std::string& a, const std::string& b);
+int CompareKeys(std::string_view a, std::string_view b);
 
 // Fixes the locale of the comparison ("de_DE", "sv_SE.UTF-8", "C"); empty goes back to the
 // environment. Tests call it so that they pass on any machine.

@@ -78,6 +78,10 @@ FileResult<int> FileSystemApi::Open(const std::string& path, OpenMode mode) {
       permissions = 0600;
       lock = LOCK_EX;
       break;
+    case OpenMode::kReadShared:
+      flags |= O_RDONLY;
+      lock = LOCK_SH | LOCK_NB;
+      break;
   }
   int fd = ::open(path.c_str(), flags, permissions);
   if (fd < 0) {

@@ -30,12 +30,13 @@ struct [[nodiscard]] FileResult {
 };
 
 enum class OpenMode {
-  kRead,       // existing file, read only
-  kReadWrite,  // existing file, read and write
-  kCreate,     // create, or truncate an existing file; read and write
-  kCreateNew,  // create a file that must not exist yet; read and write
-  kLock,       // a lock file: created private to its owner when missing, never truncated; the
-               // open waits for the lock instead of failing while another holder has it
+  kRead,        // existing file, read only
+  kReadWrite,   // existing file, read and write
+  kCreate,      // create, or truncate an existing file; read and write
+  kCreateNew,   // create a file that must not exist yet; read and write
+  kLock,        // a lock file: created private to its owner when missing, never truncated; the
+                // open waits for the lock instead of failing while another holder has it
+  kReadShared,  // existing file, read only, shared with other readers but not with writers
 };
 
 // The one seam between the program and the file system. Every store and settings file
@@ -46,7 +47,8 @@ class FileSystemApi {
   virtual ~FileSystemApi() = default;
 
   // Opens without sharing: the file is locked exclusively (flock) for as long as it stays open;
-  // a lock held elsewhere fails with kAccessDenied (kLock waits for it instead).
+  // a lock held elsewhere fails with kAccessDenied (kLock waits for it instead). kReadShared
+  // takes a shared lock instead, which other readers may hold at the same time.
   virtual FileResult<int> Open(const std::string& path, OpenMode mode);
   // Reads up to size bytes; fewer only at the end of the file.
   virtual FileResult<std::size_t> Read(int fd, void* buffer, std::size_t size);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace lumbrel {
 
@@ -8,6 +8,6 @@ namespace lumbrel {
 // a '<' in front lets anything come before it and a '>' at its end lets anything come after it.
 // The text must stand at the last place it occurs in key: "Smith>" passes "Smithers" but not
 // "SmithSmith". An empty pattern, '<' alone and '>' alone pass every key.
-bool KeyMatches(const std::string& key, const std::string& pattern);
+bool KeyMatches(std::string_view key, std::string_view pattern);
 
 }  // namespace lumbrel

@@ -7,3 +7,4 @@
 #include "store/KeyFilter.h"
 #include "store/StoreErrors.h"
 #include "store/StoreFileName.h"
+#include "store/StoreReader.h"

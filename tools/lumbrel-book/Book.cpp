@@ -4,18 +4,9 @@
 
 #include "TerminalText.h"
 #include "ToolErrors.h"
-#include "store/Transfer.h"
 
 namespace lumbrel {
 namespace {
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
 
 // The name under which a store that found its file changed on disk saved it instead: the last
 // of "1." + name, "1.1." + name, … that exists.
@@ -42,9 +33,12 @@ std::string BookFileName(const std::string& argument) {
   return name;
 }
 
-TBook::TTemporaryFile::~TTemporaryFile() {
-  if (!name.empty()) {
-    FileSystem().Remove(name);
+template <typename Work>
+auto TBook::Guarded(Work&& work) {
+  try {
+    return work();
+  } catch (const EStoreError& error) {
+    throw EBookError(error.Message());
   }
 }
 
@@ -52,68 +46,41 @@ TBook::TBook(std::string fileName, TBookAccess access) : fileName_(std::move(fil
   if (access != TBookAccess::kCreate && !FileSystem().Exists(fileName_)) {
     throw EBookError(StoreMessageText(kFileNotFound, fileName_));
   }
-  const std::string openName = access == TBookAccess::kRead ? CopyOfBook() : fileName_;
+  if (access == TBookAccess::kRead) {
+    Guarded([&] { reader_.emplace(fileName_); });
+    return;
+  }
   store_.BeforeOverWrite = [this](TObject*, bool&) { changedOnDisk_ = true; };
-  store_.SetFileName(openName);
+  store_.SetFileName(fileName_);
   if (store_.FileName().empty()) {
-    throw EBookError(AboutBook(store_.LastOpenError()));
+    throw EBookError(store_.LastOpenError());
   }
 }
 
-std::string TBook::CopyOfBook() {
-  // The '.' in the name keeps the store from adding ".RIR" to it.
-  FileResult<std::string> temporary = FileSystem().MakeTempName("lumbrel-book.");
-  if (temporary.cause != 0) {
-    throw EBookError(StoreMessageText(kNoTemporaryFile));
+std::vector<std::string_view> TBook::Keys(std::string_view filter) const {
+  filter = filter.substr(0, kMaxKeyLength);
+  std::vector<std::string_view> keys;
+  keys.reserve(static_cast<std::size_t>(reader_->Count()));
+  for (int i = 0; i < reader_->Count(); ++i) {
+    const std::string_view key = reader_->Key(i);
+    if (filter.empty() || KeyMatches(key, filter)) {
+      keys.push_back(key);
+    }
   }
-  copy_.name = std::move(temporary.value);
-  TFile from;
-  if (int cause = from.Open(fileName_, OpenMode::kRead)) {
-    throw EBookError(FileErrorText(cause, 0, fileName_));
-  }
-  TFile to;
-  if (int cause = to.Open(copy_.name, OpenMode::kCreate)) {
-    throw EBookError(FileErrorText(cause, 0, copy_.name));
-  }
-  const auto [length, failure] = from.Size();
-  TransferBuffer buffer = AllocTransferBuffer(length);
-  if (failure != 0 || CopyBytes(from, to, length, buffer) || to.Close() != 0) {
-    throw EBookError(StoreMessageText(kCannotCopy, fileName_));
-  }
-  return copy_.name;
-}
-
-std::string TBook::AboutBook(const std::string& message) const {
-  return copy_.name.empty() ? message : Replaced(message, copy_.name, fileName_);
-}
-
-template <typename Work>
-auto TBook::Guarded(Work&& work) {
-  try {
-    return work();
-  } catch (const EStoreError& error) {
-    throw EBookError(AboutBook(error.Message()));
-  }
-}
-
-std::vector<std::string> TBook::Keys(const std::string& filter) {
-  return Guarded([&] {
-    store_.SetFilter(filter);
-    TStringList keys;
-    store_.FillKeyList(keys);
-    return keys.ToVector();
-  });
+  return keys;
 }
 
 void TBook::Select(const std::string& name) {
-  if (!Guarded([&] { return store_.FindKey(name); })) {
+  const bool found =
+      Guarded([&] { return reader_ ? reader_->Find(name, current_) : store_.FindKey(name); });
+  if (!found) {
     throw EBookError("No entry for \"" + ToTerminal(name) + "\" in " + fileName_);
   }
 }
 
 TAddressRecord TBook::Record() {
   return Guarded([&] {
-    const std::vector<char> block = store_.GetItem();
+    const std::vector<char> block = reader_ ? reader_->Read(current_) : store_.GetItem();
     return UnpackRecord(block.data(), static_cast<int>(block.size()));
   });
 }
@@ -142,7 +109,7 @@ void TBook::Commit() {
     store_.SaveIndex();
     store_.Pack();
   } catch (const EStoreError& error) {
-    notPacked = AboutBook(error.Message());
+    notPacked = error.Message();
   }
   Close();
   if (!notPacked.empty()) {
@@ -153,7 +120,7 @@ void TBook::Commit() {
 void TBook::Close() {
   store_.SetFileName("");
   if (!store_.LastOpenError().empty()) {
-    throw EBookError("The book was not saved: " + AboutBook(store_.LastOpenError()));
+    throw EBookError("The book was not saved: " + store_.LastOpenError());
   }
   if (changedOnDisk_) {
     throw EBookError("The book " + fileName_ +

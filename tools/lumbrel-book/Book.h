@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "address/AddressRecord.h"
@@ -18,12 +20,12 @@ enum class TBookAccess {
   kCreate,  // as kChange, but a missing book is created
 };
 
-// A book opened through the item store for one command. Every failure comes out as EBookError
-// carrying the store's message about the book.
+// A book opened for one command. Every failure comes out as EBookError carrying the store's
+// message about the book.
 //
-// To read, the store opens a private copy of the book in the temporary folder: a store writes
-// the file it has open whenever it closes, and rewriting a book that the address window has
-// open would make the window save its own changes beside it instead.
+// A book opened to read is read in place (TStoreReader): no working files, nothing written, so
+// a book the address window has open is never rewritten behind its back. A book opened to
+// change goes through the item store, which writes it when the book is committed.
 class TBook {
  public:
   // EBookError when the book cannot be opened, or is missing and access is not kCreate.
@@ -31,8 +33,9 @@ class TBook {
 
   const std::string& FileName() const { return fileName_; }
 
-  // The keys in the store's order, those passing the store's filter pattern only.
-  std::vector<std::string> Keys(const std::string& filter);
+  // The keys in key order, those passing the filter pattern (see KeyMatches) only. Only for a
+  // book opened to read; the keys live as long as the book.
+  std::vector<std::string_view> Keys(std::string_view filter) const;
   // Makes the person called name (letter case ignored) current; EBookError when there is none.
   void Select(const std::string& name);
   // The current person's record.
@@ -50,23 +53,15 @@ class TBook {
   void Commit();
 
  private:
-  // A file in the temporary folder, removed when the object goes.
-  struct TTemporaryFile {
-    std::string name;
-    ~TTemporaryFile();
-  };
-
-  std::string CopyOfBook();
   void Close();
-  // The store's message, naming the book where the store names the private copy.
-  std::string AboutBook(const std::string& message) const;
   template <typename Work>
-  auto Guarded(Work&& work);
+  static auto Guarded(Work&& work);
 
   std::string fileName_;
   bool changedOnDisk_ = false;
-  TTemporaryFile copy_;  // declared before the store, which must close before the copy goes
-  TItemStore store_;
+  std::optional<TStoreReader> reader_;  // a book opened to read
+  int current_ = 0;                     // the reader's selected person
+  TItemStore store_;                    // a book opened to change
 };
 
 }  // namespace lumbrel

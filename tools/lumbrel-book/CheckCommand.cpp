@@ -15,7 +15,7 @@ std::string ReadBookFile(const std::string& fileName) {
     throw EBookError(StoreMessageText(kFileNotFound, fileName));
   }
   TFile file;
-  if (int cause = file.Open(fileName, OpenMode::kRead)) {
+  if (int cause = file.Open(fileName, OpenMode::kReadShared)) {
     throw EBookError(FileErrorText(cause, 0, fileName));
   }
   const auto [length, failure] = file.Size();

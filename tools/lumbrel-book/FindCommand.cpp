@@ -29,8 +29,8 @@ int RunFind(const TArguments& arguments) {
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
   std::string out = json ? "[" : "";
   bool first = true;
-  for (const std::string& key : book.Keys("")) {
-    book.Select(key);
+  for (std::string_view key : book.Keys("")) {
+    book.Select(std::string(key));
     const TAddressRecord record = book.Record();
     if (!TFindEntry(AsTerminalText(record)).Matches(query)) {
       continue;

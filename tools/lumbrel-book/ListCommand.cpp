@@ -9,9 +9,13 @@ namespace lumbrel {
 int RunList(const TArguments& arguments) {
   const std::string filter = ToStored(arguments.Value("filter"), "The filter");
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
-  for (const std::string& key : book.Keys(filter)) {
-    std::cout << ToTerminal(key) << '\n';
+  // A book can hold a million names: they go out in large writes.
+  std::string out;
+  for (std::string_view key : book.Keys(filter)) {
+    out += ToTerminal(key);
+    out += '\n';
   }
+  std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
   return 0;
 }
 

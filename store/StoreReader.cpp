@@ -1,0 +1,132 @@
+#include "store/StoreReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Collation.h"
+#include "platform/Strings.h"
+#include "store/FileFormat.h"
+#include "store/StoreErrors.h"
+#include "store/Transfer.h"
+
+namespace lumbrel {
+
+TStoreReader::TStoreReader(std::string fileName) : fileName_(std::move(fileName)) {
+  if (int cause = file_.Open(fileName_, OpenMode::kReadShared)) {
+    RaiseFileError(cause, 0);
+  }
+  ReadIndexSection();
+  ParseEntries();
+  PutInKeyOrder();
+}
+
+void TStoreReader::ReadIndexSection() {
+  const auto [fileLength, failure] = file_.Size();
+  if (failure != 0) {
+    RaiseFileError(failure, 0);
+  }
+  // Reads a section's magic and length at place; the length must fit in what the file holds.
+  auto sectionHeader = [&](long long place, std::string_view magic) {
+    char header[8];
+    if (file_.Seek(place) != 0 || ReadExactly(file_, header, sizeof header) ||
+        std::memcmp(header, magic.data(), magic.size()) != 0) {
+      RaiseFileError(0, kNotAStoreFile);
+    }
+    const std::int32_t length = GetInt32(header + 4);
+    if (length < 0 || place + 8 + length > fileLength) {
+      RaiseFileError(0, kNotAStoreFile);
+    }
+    return length;
+  };
+  dataLength_ = sectionHeader(0, kDataMagic);
+  const std::int32_t indexLength = sectionHeader(8 + dataLength_, kIndexMagic);
+  if (indexLength < 4) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+  section_.resize(static_cast<std::size_t>(indexLength));
+  if (ReadExactly(file_, section_.data(), section_.size())) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+}
+
+void TStoreReader::ParseEntries() {
+  const char* const begin = section_.data();
+  const char* const end = begin + section_.size();
+  // The count is only a hint: a damaged one must not reserve more than the section can hold.
+  const auto room = static_cast<std::size_t>((section_.size() - 4) / (1 + kEntryOverhead));
+  entries_.reserve(std::min(static_cast<std::size_t>(std::max(GetInt32(begin), 0)), room));
+  const char* place = begin + 4;
+  while (place < end && *place != 0) {
+    const auto* zero = static_cast<const char*>(std::memchr(place, 0, end - place));
+    if (zero == nullptr || end - zero < 9) {
+      break;  // the last entry is cut short by the section's end
+    }
+    const auto length = std::min<std::ptrdiff_t>(zero - place, kMaxKeyLength);
+    entries_.push_back({static_cast<std::uint32_t>(place - begin),
+                        static_cast<std::uint8_t>(length), GetInt32(zero + 1), GetInt32(zero + 5)});
+    place = zero + kEntryOverhead;
+  }
+}
+
+void TStoreReader::PutInKeyOrder() {
+  const bool descending =
+      std::adjacent_find(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+        return CompareKeys(KeyOf(a), KeyOf(b)) < 0;
+      }) == entries_.end();
+  std::reverse(entries_.begin(), entries_.end());
+  if (!descending) {
+    std::stable_sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+      return CompareKeys(KeyOf(a), KeyOf(b)) < 0;
+    });
+  }
+}
+
+std::string_view TStoreReader::Key(int position) const {
+  if (position < 0 || position >= Count()) {
+    throw EStoreListError(kListIndexOutOfBounds);
+  }
+  return KeyOf(entries_[position]);
+}
+
+bool TStoreReader::Find(std::string_view key, int& position) const {
+  key = key.substr(0, kMaxKeyLength);
+  auto compareAt = [&](int i) { return CompareKeys(KeyOf(entries_[i]), key); };
+  if (!FindSorted(Count(), compareAt, TDuplicates::dupError, position)) {
+    return false;
+  }
+  // Equal keys stand together; the first spelled exactly as key wins, else the first of them.
+  while (position > 0 && compareAt(position - 1) == 0) {
+    --position;
+  }
+  for (int i = position; i < Count() && compareAt(i) == 0; ++i) {
+    if (KeyOf(entries_[i]) == key) {
+      position = i;
+      break;
+    }
+  }
+  return true;
+}
+
+std::vector<char> TStoreReader::Read(int position) {
+  const Entry& entry = entries_.at(static_cast<std::size_t>(position));
+  if (entry.offset < 0 || entry.size < 0 ||
+      static_cast<long long>(entry.offset) + entry.size > dataLength_) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+  std::vector<char> block(static_cast<std::size_t>(entry.size));
+  const long long place = 8 + static_cast<long long>(entry.offset);
+  if (file_.Seek(place) != 0 || ReadExactly(file_, block.data(), block.size())) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+  return block;
+}
+
+void TStoreReader::RaiseFileError(int cause, int number) const {
+  throw EStoreFileError(FileErrorMessage(cause, number), FileErrorText(cause, number, fileName_));
+}
+
+void TStoreReader::RaiseIndexError(int number) const {
+  throw EStoreIndexError(number, StoreMessageText(number, fileName_));
+}
+
+}  // namespace lumbrel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace lumbrel {
+
+// A store file opened to be read only: no working files, nothing written. The header and the
+// whole index section are read from the file itself when it opens; an item's block is read from
+// the file when asked for. The file stays open under a shared lock, so a writer cannot replace
+// it in place while it is read (a writer that renames a new file over it leaves this one whole).
+//
+// Keys stand in ascending key order. An index that is not in the descending order a store
+// writes is sorted rather than trusted; no entry is dropped.
+class TStoreReader {
+ public:
+  // Opens fileName. EStoreFileError with the store's message when the file cannot be opened or
+  // is not a store file, EStoreIndexError 2 when its index section cannot be read whole.
+  explicit TStoreReader(std::string fileName);
+
+  const std::string& FileName() const { return fileName_; }
+  int Count() const { return static_cast<int>(entries_.size()); }
+  // The key at position (0 to Count()-1); it lives as long as the reader.
+  std::string_view Key(int position) const;
+  // The position of the key equal to key (letter case ignored; of several equal keys, the one
+  // spelled exactly as key); false when there is none.
+  bool Find(std::string_view key, int& position) const;
+  // The data of the item at position. EStoreIndexError 2 when its block lies outside the data
+  // section or cannot be read whole.
+  std::vector<char> Read(int position);
+
+ private:
+  struct Entry {
+    std::uint32_t keyAt;  // where the key starts in section_
+    std::uint8_t keyLength;
+    std::int32_t offset;
+    std::int32_t size;
+  };
+
+  std::string_view KeyOf(const Entry& entry) const {
+    return std::string_view(section_).substr(entry.keyAt, entry.keyLength);
+  }
+  void ReadIndexSection();
+  void ParseEntries();
+  void PutInKeyOrder();
+  [[noreturn]] void RaiseFileError(int cause, int number) const;
+  [[noreturn]] void RaiseIndexError(int number) const;
+
+  std::string fileName_;
+  TFile file_;
+  long long dataLength_ = 0;
+  std::string section_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace lumbrel

@@ -1,0 +1,181 @@
+// Reading a book in place: keys and data straight from the book file, nothing written.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/store/StoreFixture.h"
+
+namespace lumbrel::testing {
+namespace {
+
+class StoreReaderTest : public StoreTest {
+ protected:
+  std::vector<std::string> KeysOf(const TStoreReader& reader) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < reader.Count(); ++i) {
+      keys.emplace_back(reader.Key(i));
+    }
+    return keys;
+  }
+  std::string DataOf(TStoreReader& reader, const std::string& key) {
+    int position = -1;
+    if (!reader.Find(key, position)) {
+      return "(not found)";
+    }
+    const std::vector<char> data = reader.Read(position);
+    return std::string(data.begin(), data.end());
+  }
+};
+
+TEST_F(StoreReaderTest, ReadsTheExampleBookInKeyOrderAndFindsKeysInAnyLetterCase) {
+  WriteBytes(Book(), kExampleBook);
+  TStoreReader reader(Book());
+  EXPECT_EQ(KeysOf(reader), (std::vector<std::string>{"Ann", "Bob"}));
+  EXPECT_EQ(DataOf(reader, "bob"), std::string("c\0", 2));
+  EXPECT_EQ(DataOf(reader, "ANN"), std::string("ab\0", 3));
+  EXPECT_EQ(DataOf(reader, "Carl"), "(not found)");
+}
+
+TEST_F(StoreReaderTest, WritesNothingAndLeavesNoFiles) {
+  WriteBytes(Book(), kExampleBook);
+  const auto stamp = std::filesystem::last_write_time(Book());
+  {
+    TStoreReader reader(Book());
+    DataOf(reader, "Ann");
+  }
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+  EXPECT_EQ(std::filesystem::last_write_time(Book()), stamp);
+  EXPECT_TRUE(folder_.WorkFiles().empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 2)
+      << "only the book and the work folder";
+}
+
+TEST_F(StoreReaderTest, OtherReadersShareTheBookButAWriterIsRefusedWhileItIsRead) {
+  WriteBytes(Book(), kExampleBook);
+  TStoreReader reader(Book());
+  TStoreReader second(Book());
+  EXPECT_EQ(second.Count(), 2);
+  TFile writer;
+  EXPECT_EQ(writer.Open(Book(), OpenMode::kReadWrite), kAccessDenied);
+}
+
+// Index sections that a store would not write, and what the reader makes of them.
+struct IndexCase {
+  const char* name;
+  std::string data;
+  std::vector<BookEntry> entries;  // in file order
+  std::string tail;                // bytes after the entries, in the index section
+  std::vector<std::string> keys;   // in the reader's order
+};
+
+class StoreReaderIndexTest : public StoreReaderTest,
+                             public ::testing::WithParamInterface<IndexCase> {};
+
+TEST_P(StoreReaderIndexTest, ListsEveryEntryInAscendingKeyOrder) {
+  const IndexCase& c = GetParam();
+  std::string book = BookBytes(c.data, c.entries);
+  book += c.tail;
+  // The index length counts the tail too.
+  const std::size_t indexAt = 8 + c.data.size();
+  PutInt32(book.data() + indexAt + 4, static_cast<std::int32_t>(book.size() - indexAt - 8));
+  WriteBytes(Book(), book);
+  TStoreReader reader(Book());
+  EXPECT_EQ(KeysOf(reader), c.keys);
+}
+
+const std::string k255(255, 'k');
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, StoreReaderIndexTest,
+    ::testing::Values(
+        IndexCase{"descending",
+                  "abc",
+                  {{"Cid", 2, 1}, {"Bob", 1, 1}, {"ann", 0, 1}},
+                  "",
+                  {"ann", "Bob", "Cid"}},
+        IndexCase{"ascending_is_sorted",
+                  "abc",
+                  {{"ann", 0, 1}, {"Bob", 1, 1}, {"Cid", 2, 1}},
+                  "",
+                  {"ann", "Bob", "Cid"}},
+        IndexCase{"shuffled_is_sorted",
+                  "abc",
+                  {{"Bob", 1, 1}, {"Cid", 2, 1}, {"ann", 0, 1}},
+                  "",
+                  {"ann", "Bob", "Cid"}},
+        IndexCase{"end_marker",
+                  "ab",
+                  {{"Bob", 1, 1}, {"Ann", 0, 1}},
+                  std::string(1, '\0'),
+                  {"Ann", "Bob"}},
+        IndexCase{"zero_byte_hides_what_follows",
+                  "ab",
+                  {{"Bob", 1, 1}},
+                  std::string("\0Ann\0\0\0\0\0\0\0\0\0\0\0\0\0", 18),
+                  {"Bob"}},
+        IndexCase{
+            "last_entry_cut_short", "ab", {{"Bob", 1, 1}}, std::string("Ann\0\1\0", 6), {"Bob"}},
+        IndexCase{"empty_store", "", {}, std::string(1, '\0'), {}},
+        IndexCase{"longest_key", "a", {{k255, 0, 1}}, "", {k255}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(StoreReaderTest, OfEqualKeysFindsTheOneSpelledAlikeWithItsOwnData) {
+  WriteBytes(Book(), BookBytes("12", {{"ann", 1, 1}, {"Ann", 0, 1}}));
+  TStoreReader reader(Book());
+  EXPECT_EQ(DataOf(reader, "Ann"), "1");
+  EXPECT_EQ(DataOf(reader, "ann"), "2");
+  EXPECT_EQ(reader.Count(), 2);
+}
+
+TEST_F(StoreReaderTest, ABlockOutsideTheDataIsReportedNotReadPast) {
+  WriteBytes(Book(), BookBytes("ab", {{"Bob", 1, 5}, {"Ann", 0, 1}}));
+  TStoreReader reader(Book());
+  EXPECT_EQ(DataOf(reader, "Ann"), "a");
+  int position = -1;
+  ASSERT_TRUE(reader.Find("Bob", position));
+  EXPECT_EQ(StoreErrorOf([&] { reader.Read(position); }), "EStoreIndexError 2");
+}
+
+struct BadFileCase {
+  const char* name;
+  std::string bytes;
+  std::string error;
+};
+
+class StoreReaderBadFileTest : public StoreReaderTest,
+                               public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(StoreReaderBadFileTest, IsRefusedWithTheStoresMessage) {
+  WriteBytes(Book(), GetParam().bytes);
+  EXPECT_EQ(StoreErrorOf([&] { TStoreReader reader(Book()); }), GetParam().error);
+}
+
+std::string WithLength(std::string book, std::size_t at, std::int32_t length) {
+  PutInt32(book.data() + at, length);
+  return book;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoreReaderBadFileTest,
+    ::testing::Values(
+        BadFileCase{"empty_file", "", "EStoreFileError 2"},
+        BadFileCase{"bad_data_magic", "RIRX" + kExampleBook.substr(4), "EStoreFileError 2"},
+        BadFileCase{"data_length_past_the_end", WithLength(kExampleBook, 4, 5000),
+                    "EStoreFileError 2"},
+        BadFileCase{"negative_data_length", WithLength(kExampleBook, 4, -8), "EStoreFileError 2"},
+        BadFileCase{"bad_index_magic",
+                    kExampleBook.substr(0, 13) + "DUDX" + kExampleBook.substr(17),
+                    "EStoreFileError 2"},
+        BadFileCase{"index_length_past_the_end", WithLength(kExampleBook, 17, 37),
+                    "EStoreFileError 2"},
+        BadFileCase{"index_too_short_for_its_count",
+                    std::string("RIR\0\0\0\0\0DUD\0\3\0\0\0\0\0\0", 19), "EStoreIndexError 2"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(StoreReaderTest, AMissingFileIsNotFound) {
+  EXPECT_EQ(StoreErrorOf([&] { TStoreReader reader(Book()); }), "EStoreFileError 1");
+}
+
+}  // namespace
+}  // namespace lumbrel::testing
