@@ -45,8 +45,13 @@ void TAddress::Dial(TEdit* field, TSpeedButton* dialButton, TSpeedButton* hangUp
   // The whole text goes to the line, which refuses what it cannot dial rather than cut it.
   if (lineMakeCall(LineHandle, &CallHandle, number.c_str(), 0, &CallParams) < 0) {
     LogCallStatus("Error in lineMakeCall");
+    // The hang-up that follows drops only what this dial placed, which is nothing: a call
+    // placed before it (the line refuses a second one) stays up, and so do its buttons.
     if (home) {
-      sbHangUpBClick();
+      DropCall(0);
+      if (!CallUnderWay()) {
+        ShowReadyButtons();
+      }
     }
     return;
   }
@@ -55,12 +60,27 @@ void TAddress::Dial(TEdit* field, TSpeedButton* dialButton, TSpeedButton* hangUp
 }
 
 void TAddress::sbHangUpBClick() {
-  if (lineDrop(CallHandle, nullptr, 0) < 0) {
+  DropCall(CallHandle);
+  ShowReadyButtons();
+}
+
+void TAddress::DropCall(HCALL call) {
+  if (lineDrop(call, nullptr, 0) < 0) {
     LogCallStatus("Error in lineDrop");
   }
+}
+
+void TAddress::ShowReadyButtons() {
   SpeedButton1->SetEnabled(true);
   SpeedButton2->SetEnabled(true);
   ShowHangUpButtons(false);
+}
+
+// The line knows a call by its handle until the call has gone idle and been deallocated.
+bool TAddress::CallUnderWay() const {
+  LINECALLINFO info{};
+  info.dwTotalSize = sizeof info;
+  return CallHandle != 0 && lineGetCallInfo(CallHandle, &info) == 0;
 }
 
 void TAddress::ShowHangUpButtons(bool visible) {

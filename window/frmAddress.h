@@ -254,6 +254,12 @@ class TAddress : public TForm {
   // Dials the text of field; a home dial always logs to a new Call Status window, a business
   // dial to the current one while it lives.
   void Dial(TEdit* field, TSpeedButton* dialButton, TSpeedButton* hangUpButton, bool home);
+  // lineDrop on call; a refusal is logged.
+  void DropCall(HCALL call);
+  // Both dial buttons enabled, both hang-up buttons hidden.
+  void ShowReadyButtons();
+  // Whether the last call placed from this window has not yet gone idle.
+  bool CallUnderWay() const;
   void ShowHangUpButtons(bool visible);
 
   TOptions& options_;

@@ -57,14 +57,16 @@ class DiallingTest : public AddressWindowTest {
   }
 
   // Clicks a dial button and follows the Call Status window it writes to, keeping its log when
-  // it is destroyed.
+  // it is destroyed while followed.
   void Dial(TSpeedButton* button) {
     button->UserClick();
     status_ = CurrentCallStatus();
     if (status_ != nullptr) {
-      status_->OnDestroy = [this](TObject*) {
-        keptLog_ = LogOf(*status_->Memo3);
-        status_ = nullptr;
+      status_->OnDestroy = [this, status = status_](TObject*) {
+        if (status_ == status) {
+          keptLog_ = LogOf(*status_->Memo3);
+          status_ = nullptr;
+        }
       };
     }
   }
@@ -216,6 +218,31 @@ TEST_F(DiallingTest, ARefusedHomeDialIsLoggedInANewWindowAndHungUp) {
   EXPECT_EQ(LogOf(*startupStatus_->Memo3), Texts{});  // the older window stays open, unwritten
   loop_.RunPending();
   EXPECT_EQ(ModemCommands(), Texts{});
+}
+
+TEST_F(DiallingTest, AHomeDialRefusedDuringABusinessCallLeavesThatCallUp) {
+  StartModem();
+  TAddress& w = StartProgram();
+  DialBusiness();
+  ASSERT_TRUE(RunUntilLogged("Connected: Lumbrel"));
+  TfrmCallStatus* business = status_;
+  const std::string connected = Buttons();
+
+  w.PageControl1->UserSelectPage(0);
+  Dial(w.SpeedButton1);  // the modem carries one call at a time
+  ASSERT_NE(status_, business);
+  EXPECT_EQ(StatusLog(), (Texts{"Error in lineMakeCall", "Error in lineDrop"}));
+  EXPECT_EQ(Buttons(), connected);
+  EXPECT_EQ(LogOf(*business->Memo3),
+            (Texts{"Dial Tone ok.", "Dialing..........", "wait", "Connected: Lumbrel"}));
+
+  w.PageControl1->UserSelectPage(1);
+  w.sbHangUpB->UserClick();
+  ASSERT_TRUE(RunUntilStatusClosed());
+  EXPECT_EQ(keptLog_, (Texts{"Error in lineMakeCall", "Error in lineDrop", "Dial Tone ok.",
+                             "Call Cancelled"}));
+  EXPECT_EQ(Buttons(), kIdle);
+  EXPECT_EQ(ModemCommands(), (Texts{"ATD5550000;", "ATH"}));
 }
 
 TEST_F(DiallingTest, ARefusedBusinessDialKeepsItsHangUpButtonWhichThenLogsErrorInLineDrop) {
