@@ -53,24 +53,6 @@ std::string SlotFileValue(int slot) {
   return "AddressBook" + std::to_string(slot) + "File";
 }
 
-int TCatalogue::IndexOfSlot(int slot) const {
-  for (std::size_t i = 0; i < Books.size(); ++i) {
-    if (Books[i].Slot == slot) {
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
-
-int TCatalogue::FirstFreeSlot() const {
-  for (int slot = 1; slot <= kBookSlots; ++slot) {
-    if (IndexOfSlot(slot) < 0) {
-      return slot;
-    }
-  }
-  return 0;
-}
-
 TCatalogue LoadCatalogue(TRegFile& regFile) {
   TCatalogue catalogue;
   std::string title = regFile.ReadValue(SlotTitleValue(1), "").Text();

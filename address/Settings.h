@@ -46,11 +46,6 @@ struct TBookEntry {
 struct TCatalogue {
   std::vector<TBookEntry> Books;
   int Selected = 0;  // the entry of the book to open at start
-
-  // The entry of slot, or -1 when the slot is not in use.
-  int IndexOfSlot(int slot) const;
-  // The first slot not in use, which a new book takes; 0 when all five are in use.
-  int FirstFreeSlot() const;
 };
 
 // The catalogue as the address window loads it at creation: book 1 always (its title, or

@@ -1,6 +1,5 @@
 #include "shell/NewAddress.h"
 
-#include "address/Settings.h"
 #include "window/frmAddress.h"
 
 namespace lumbrel {
@@ -68,10 +67,6 @@ TfrmNewAddress::TfrmNewAddress(TComponent* owner, TAddress& address)
   SaveDialog1.Filter = "Address Book Files|*.RIR";
   SaveDialog1.DefaultExt = "*.RIR";
 
-  RegFile1 = new TRegFile(this);
-  RegFile1->SetName("RegFile1");
-  RegFile1->SetKey(kSettingsKey);
-
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
 }
 
@@ -101,32 +96,8 @@ void TfrmNewAddress::BitBtn1Click(TObject*) {
   address_.Addresses->FillKeyList(address_.KeyList->Items());
   address_.ShowSelected();
 
-  if (const int slot = FirstFreeSlot(); slot != 0) {
-    address_.BookEntry(slot)->SetCaption(title);
-    address_.BookEntry(slot)->SetVisible(true);
-    address_.MoveEntry(slot)->SetCaption(title);
-    address_.MoveEntry(slot)->SetVisible(true);
-    // With the used slots contiguous the new entry comes last; its selection opens nothing
-    // more, the book is open already.
-    const int entry = address_.EntryOfSlot(slot);
-    address_.ComboBox1->Items().Insert(entry, title);
-    address_.ComboBox1->SetItemIndex(entry);
-    RegFile1->WriteValue(SlotTitleValue(slot), TVariant(title));
-    RegFile1->WriteValue(SlotFileValue(slot), TVariant(file));
-    if (slot == 5) {
-      address_.CreateANewAddressBook1->SetEnabled(false);
-    }
-  }
+  address_.AddBook(title, file);
   Close();
-}
-
-int TfrmNewAddress::FirstFreeSlot() const {
-  for (int slot = 1; slot <= kBookSlots; ++slot) {
-    if (!address_.BookEntry(slot)->Visible()) {
-      return slot;
-    }
-  }
-  return 0;
 }
 
 void TfrmNewAddress::BitBtn2Click(TObject*) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "address/RegFiles.h"
 #include "ui/Forms.h"
 #include "ui/Services.h"
 #include "ui/StdCtrls.h"
@@ -23,7 +22,6 @@ class TfrmNewAddress : public TForm {
   TBitBtn* BitBtn1;
   TBitBtn* BitBtn2;
   TSaveDialogOptions SaveDialog1;
-  TRegFile* RegFile1;
 
   void SpeedButton1Click(TObject* Sender);
   void BitBtn1Click(TObject* Sender);
@@ -31,8 +29,6 @@ class TfrmNewAddress : public TForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
 
  private:
-  // The first slot whose switch-book entry is not shown (book 1's always is); 0 when all are.
-  int FirstFreeSlot() const;
   TAddress& address_;
 };
 

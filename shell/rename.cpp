@@ -1,6 +1,5 @@
 #include "shell/rename.h"
 
-#include "address/Settings.h"
 #include "ui/Services.h"
 #include "window/frmAddress.h"
 
@@ -69,13 +68,8 @@ void TfrmRename::BitBtn1Click(TObject*) {
     ShowMessage("Type the new name of the address book first.");
     return;
   }
-  const int k = address_.ComboBox1->ItemIndex();
-  if (const int slot = address_.SlotOfEntry(k); slot != 0) {
-    address_.RegFile1->WriteValue(SlotTitleValue(slot), TVariant(title));
-    address_.ComboBox1->Items().Put(k, title);
-    address_.BookEntry(slot)->SetCaption(title);
-    address_.MoveEntry(slot)->SetCaption(title);
-    address_.ComboBox1->SetItemIndex(k);
+  if (const int slot = address_.SelectedSlot(); slot != 0) {
+    address_.RenameBook(slot, title);
   }
   Close();
 }

@@ -14,12 +14,29 @@ TMenuItem* TAddress::MoveEntry(int slot) const {
   return (slot >= 1 && slot <= kBookSlots) ? entries[slot - 1] : nullptr;
 }
 
-// A slot is in use exactly when its book entry is shown, so a slot left empty in between keeps
-// every other book on its own file.
+bool TAddress::SlotInUse(int slot) const {
+  return BookEntry(slot) != nullptr && BookEntry(slot)->Visible();
+}
+
+int TAddress::FirstFreeSlot() const {
+  for (int slot = 1; slot <= kBookSlots; ++slot) {
+    if (!SlotInUse(slot)) {
+      return slot;
+    }
+  }
+  return 0;
+}
+
+int TAddress::SelectedSlot() const {
+  return SlotOfEntry(ComboBox1->ItemIndex());
+}
+
+// Each selector entry keeps its own slot, so a slot left empty in between keeps every other
+// book on its own file.
 int TAddress::SlotOfEntry(int entry) const {
   int seen = -1;
   for (int slot = 1; slot <= kBookSlots; ++slot) {
-    if (BookEntry(slot)->Visible() && ++seen == entry) {
+    if (SlotInUse(slot) && ++seen == entry) {
       return slot;
     }
   }
@@ -27,12 +44,12 @@ int TAddress::SlotOfEntry(int entry) const {
 }
 
 int TAddress::EntryOfSlot(int slot) const {
-  if (BookEntry(slot) == nullptr || !BookEntry(slot)->Visible()) {
+  if (!SlotInUse(slot)) {
     return -1;
   }
   int entry = 0;
   for (int before = 1; before < slot; ++before) {
-    entry += BookEntry(before)->Visible() ? 1 : 0;
+    entry += SlotInUse(before) ? 1 : 0;
   }
   return entry;
 }
@@ -42,6 +59,39 @@ void TAddress::ShowBookEntries(int slot, const std::string& title) {
   BookEntry(slot)->SetVisible(true);
   MoveEntry(slot)->SetCaption(title);
   MoveEntry(slot)->SetVisible(true);
+}
+
+void TAddress::EnableCreateEntry() {
+  CreateANewAddressBook1->SetEnabled(!SlotInUse(kBookSlots));
+}
+
+int TAddress::AddBook(const std::string& title, const std::string& file) {
+  const int slot = FirstFreeSlot();
+  if (slot == 0) {
+    return 0;
+  }
+  ShowBookEntries(slot, title);
+  // With the used slots contiguous the new entry comes last; its selection opens nothing.
+  const int entry = EntryOfSlot(slot);
+  ComboBox1->Items().Insert(entry, title);
+  ComboBox1->SetItemIndex(entry);
+  RegFile1->WriteValue(SlotTitleValue(slot), TVariant(title));
+  RegFile1->WriteValue(SlotFileValue(slot), TVariant(file));
+  EnableCreateEntry();
+  return slot;
+}
+
+void TAddress::RenameBook(int slot, const std::string& title) {
+  const int entry = EntryOfSlot(slot);
+  if (entry < 0) {
+    return;
+  }
+  RegFile1->WriteValue(SlotTitleValue(slot), TVariant(title));
+  const int selected = ComboBox1->ItemIndex();
+  ComboBox1->Items().Put(entry, title);
+  ComboBox1->SetItemIndex(selected);
+  BookEntry(slot)->SetCaption(title);
+  MoveEntry(slot)->SetCaption(title);
 }
 
 std::string TAddress::BookFile(int slot) {

@@ -394,9 +394,7 @@ void TAddress::FormCreate() {
   if (!options_.StartMinimised && Application().Arguments().empty()) {
     Show();
   }
-  if (AD5->Visible()) {
-    CreateANewAddressBook1->SetEnabled(false);
-  }
+  EnableCreateEntry();
 }
 
 void TAddress::FormPaint() {

@@ -158,10 +158,21 @@ class TAddress : public TForm {
   // The switch-book entry (AD1…AD5) and the move entry (ADR1…ADR5) of slot 1 to 5.
   TMenuItem* BookEntry(int slot) const;
   TMenuItem* MoveEntry(int slot) const;
-  // The slot a selector entry stands for (0 for none), and the selector entry of a slot in use
-  // (-1 for none). The k-th slot in use, in slot order, is entry k - 1.
-  int SlotOfEntry(int entry) const;
-  int EntryOfSlot(int slot) const;
+
+  // Book slots (AddressBooks.cpp). A slot is in use exactly when its switch-book entry is
+  // shown; book 1's always is.
+  bool SlotInUse(int slot) const;
+  // The first slot not in use, which a new book takes; 0 when all five are in use.
+  int FirstFreeSlot() const;
+  // The slot of the book selected in the selector; 0 for none.
+  int SelectedSlot() const;
+  // Puts the book file under title into the first free slot: its book and move entries, its
+  // selector entry, selected (the book itself is not opened here), and the slot's title and
+  // file in the settings. Returns the slot, or 0 when none was free and nothing changed.
+  int AddBook(const std::string& title, const std::string& file);
+  // Gives the book in slot (in use) the title in its entries, the selector and the settings;
+  // the selector keeps its selection.
+  void RenameBook(int slot, const std::string& title);
 
   // Empties the 21 record fields.
   void ClearFields();
@@ -231,8 +242,14 @@ class TAddress : public TForm {
   void exDeleteClick();
 
   // Books and moves (AddressBooks.cpp).
+  // The slot a selector entry stands for (0 for none), and the selector entry of a slot in use
+  // (-1 for none). The k-th slot in use, in slot order, is entry k - 1.
+  int SlotOfEntry(int entry) const;
+  int EntryOfSlot(int slot) const;
   void ShowCatalogue();
   void ShowBookEntries(int slot, const std::string& title);
+  // "Create A New Address Book" is offered while slot 5 is free.
+  void EnableCreateEntry();
   std::string BookFile(int slot);
   void ADClick(int slot);
   void ADRClick(int slot);

@@ -195,18 +195,10 @@ TEST_F(Settings, GapsMapEntriesToTheirOwnSlotsFiles) {
             "\"AddressBook4Title\"=\"Club\"\n\"AddressBook4File\"=\"club.rir\"\n");
   TCatalogue catalogue = LoadCatalogue(reg_);
   ASSERT_EQ(catalogue.Books.size(), 3u);
+  EXPECT_EQ(catalogue.Books[1].Slot, 2);
+  EXPECT_EQ(catalogue.Books[2].Slot, 4);
   EXPECT_EQ(ReadSlotFile(reg_, catalogue.Books[2].Slot), "club.rir");
-  EXPECT_EQ(catalogue.IndexOfSlot(4), 2);
-  EXPECT_EQ(catalogue.IndexOfSlot(3), -1);
-  EXPECT_EQ(catalogue.FirstFreeSlot(), 3) << "a new book fills the gap";
   EXPECT_EQ(ReadSlotFile(reg_, 5), "");
-}
-
-TEST_F(Settings, NoSlotIsFreeWithFiveBooks) {
-  WriteHive(std::string(kKey) +
-            "\"AddressBook2Title\"=\"2\"\n\"AddressBook3Title\"=\"3\"\n"
-            "\"AddressBook4Title\"=\"4\"\n\"AddressBook5Title\"=\"5\"\n");
-  EXPECT_EQ(LoadCatalogue(reg_).FirstFreeSlot(), 0);
 }
 
 TEST_F(Settings, BookOneLivesInTheDataFolderWhenTheProgramFolderIsNotWritable) {

@@ -43,6 +43,62 @@ TEST_F(AddressBooksTest, WithFiveBooksNoNewBookCanBeCreated) {
   EXPECT_FALSE(OpenWindow().CreateANewAddressBook1->Enabled());
 }
 
+struct FreeSlotCase {
+  const char* what;
+  std::vector<int> used;  // slots in use besides book 1's
+  int newSlot;            // the slot a new book takes; 0: none is free
+};
+void PrintTo(const FreeSlotCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class FreeSlotTest : public AddressBooksTest, public ::testing::WithParamInterface<FreeSlotCase> {};
+
+TEST_P(FreeSlotTest, ANewBookTakesTheFirstFreeSlotIntoEveryListAndTheSettings) {
+  const FreeSlotCase& c = GetParam();
+  for (int slot : c.used) {
+    SetSlot(slot, "Book " + std::to_string(slot), BookPath(slot));
+  }
+  TAddress& w = OpenWindow();
+  const Strings before = w.ComboBox1->Items().ToVector();
+  ASSERT_EQ(w.FirstFreeSlot(), c.newSlot);
+  EXPECT_EQ(w.AddBook("New", BookPath(9)), c.newSlot);
+  if (c.newSlot == 0) {
+    EXPECT_EQ(w.ComboBox1->Items().ToVector(), before);
+    EXPECT_FALSE(w.CreateANewAddressBook1->Enabled());
+    return;
+  }
+  EXPECT_TRUE(w.SlotInUse(c.newSlot));
+  EXPECT_EQ(w.BookEntry(c.newSlot)->Caption(), "New");
+  EXPECT_TRUE(w.MoveEntry(c.newSlot)->Visible());
+  EXPECT_EQ(w.ComboBox1->Text(), "New");
+  EXPECT_EQ(w.SelectedSlot(), c.newSlot);
+  EXPECT_EQ(w.ComboBox1->Items().Count(), static_cast<int>(before.size()) + 1);
+  EXPECT_EQ(ReadValue(SlotTitleValue(c.newSlot)), "New");
+  EXPECT_EQ(ReadValue(SlotFileValue(c.newSlot)), BookPath(9));
+  EXPECT_EQ(w.CreateANewAddressBook1->Enabled(), c.newSlot != 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, FreeSlotTest,
+                         ::testing::Values(FreeSlotCase{"only book 1", {}, 2},
+                                           FreeSlotCase{
+                                               "a gap left by hand is filled first", {2, 4}, 3},
+                                           FreeSlotCase{"the last free slot", {2, 3, 4}, 5},
+                                           FreeSlotCase{"five books", {2, 3, 4, 5}, 0}),
+                         TableCaseName());
+
+TEST_F(AddressBooksTest, RenamingABookChangesItsTitleEverywhereAndKeepsTheSelection) {
+  SetBooks(3, {});
+  TAddress& w = OpenWindow();
+  w.ComboBox1->UserSelect(2);
+  w.RenameBook(2, "Work");
+  EXPECT_EQ(w.ComboBox1->Items().ToVector(), (Strings{"Dividir Azizaza Vire", "Work", "Book 3"}));
+  EXPECT_EQ(w.ComboBox1->ItemIndex(), 2);
+  EXPECT_EQ(w.BookEntry(2)->Caption(), "Work");
+  EXPECT_EQ(w.MoveEntry(2)->Caption(), "Work");
+  EXPECT_EQ(ReadValue(SlotTitleValue(2)), "Work");
+}
+
 struct DefaultCase {
   const char* what;
   Strings titles;  // of slots 2 to 5
