@@ -11,6 +11,7 @@
 #include "telephony/LineProviders.h"
 #include "telephony/MonForm.h"
 #include "telephony/callstatus.h"
+#include "ui/Services.h"
 
 namespace lumbrel {
 
@@ -43,6 +44,17 @@ void TProgram::CreateWindows() {
   Application().CreateForm<TfrmNewAddress>(*address_);
   Application().CreateForm<TfrmSetup>(mainForm_->Options, *address_);
   Application().CreateForm<TfrmRename>(*address_);
+  // Without a notification area there is no icon to click: the window is the way in.
+  if (Services().ShellUi != nullptr && !Services().ShellUi->NotificationAreaAvailable()) {
+    // Nothing could show a hidden window again, so "Close" ends the program this time.
+    mainForm_->Options.TerminateOnClose = true;
+    address_->Show();
+    Application().Post([] {
+      ShowMessage(
+          "This desktop has no notification area, so Lumbrel cannot show its icon beside the "
+          "clock. The address window stays open instead; use Close to end Lumbrel.");
+    });
+  }
 }
 
 void TProgram::ShowAbout() {
@@ -58,6 +70,7 @@ void TProgram::ShowSetup() {
 void TProgram::ShowNewAddressBook() {
   auto* newAddress = new TfrmNewAddress(&Application(), *address_);
   Application().Adopt(newAddress);
+  newAddress->CentreOver(*address_);
   newAddress->Show();
 }
 
@@ -65,6 +78,7 @@ void TProgram::ShowRename(const std::string& currentTitle) {
   auto* rename = new TfrmRename(&Application(), *address_);
   Application().Adopt(rename);
   rename->Label1->SetCaption(currentTitle);
+  rename->CentreOver(*address_);
   rename->Show();
 }
 

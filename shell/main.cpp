@@ -1,4 +1,6 @@
 // lumbrel: the address book in the notification area.
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -6,7 +8,46 @@
 #include "ui/Forms.h"
 #include "ui/qt/QtPlatform.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: lumbrel [--help | --version | ARGUMENT]\n"
+    "\n"
+    "Lumbrel keeps up to five address books beside the clock. Click its icon to open the\n"
+    "address window; right-click it for About, Help, Address Book and Quit Address.\n"
+    "\n"
+    "  --help      print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "  ARGUMENT    any other argument starts Lumbrel with its icon only: the address window\n"
+    "              stays hidden until the icon is clicked\n"
+    "\n"
+    "Settings are kept in $LUMBREL_REGISTRY, else $XDG_CONFIG_HOME/lumbrel/registry.reg\n"
+    "(~/.config/lumbrel/registry.reg). Book 1 is $XDG_DATA_HOME/lumbrel/Address.rir\n"
+    "(~/.local/share/lumbrel/Address.rir) unless an Address.rir stands beside the program.\n"
+    "See also lumbrel-book(1) for reading and changing a book from the terminal.\n";
+
+// --help and --version are answered without a display; true when one was.
+bool AnsweredInfoOption(int argc, char** argv) {
+  if (argc != 2) {
+    return false;
+  }
+  if (std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return true;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("lumbrel %s\n", LUMBREL_VERSION);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (AnsweredInfoOption(argc, argv)) {
+    return 0;
+  }
   // Qt first: it takes its own options out of argc and argv.
   lumbrel::qt::TQtPlatform platform(argc, argv);
   lumbrel::Application().SetTitle("Lumbrel");

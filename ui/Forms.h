@@ -63,6 +63,11 @@ class TForm : public TWinControl {
     position_ = position;
     Changed(TProperty::kOther);
   }
+  // Places the form at the centre of other as it stands (a dialog over its window).
+  void CentreOver(const TForm& other) {
+    SetBounds(other.Left() + (other.Width() - Width()) / 2,
+              other.Top() + (other.Height() - Height()) / 2, Width(), Height());
+  }
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool preview) { keyPreview_ = preview; }
 

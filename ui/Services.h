@@ -75,6 +75,8 @@ class TShellUiService {
   virtual void PopupMenu(TPopupMenu& menu, int screenX, int screenY) = 0;
   // Opens menu just below the lower left corner of control.
   virtual void PopupMenuBelow(TPopupMenu& menu, TControl& control) = 0;
+  // Whether the desktop has a notification area to put icons in.
+  virtual bool NotificationAreaAvailable() = 0;
   virtual void TrayIconChanged(TTrayIcon& icon) = 0;
   virtual void TrayIconRemoved(TTrayIcon& icon) = 0;
 };

@@ -3,7 +3,8 @@
 # lives beside the program, is the test's own), and clean-up of everything started, always.
 #
 # A test calls, in turn:
-#   e2e_begin NAME       a free display, tray host and a fresh world; screenshots go to $E2E_OUT
+#   e2e_begin NAME       a free display, tray host (none with E2E_NO_TRAY=1) and a fresh
+#                        world; screenshots go to $E2E_OUT
 #   e2e_start [ARGS…]    starts the program
 #   … the test's steps …
 #   e2e_pass             keeps the screenshots and reports success
@@ -101,6 +102,10 @@ e2e_begin() {
   kill -0 "$xvfb_pid" 2>/dev/null || e2e_fail "Xvfb ended: $(tail -n 3 "$E2E_WORK/xvfb.log")"
   export DISPLAY=":$(cat "$number_file")"
   e2e_wait "the display $DISPLAY" "xdpyinfo"
+  # A test of a desktop without a notification area (E2E_NO_TRAY) starts no tray host.
+  if [ -n "${E2E_NO_TRAY:-}" ]; then
+    return 0
+  fi
   # Before the program starts, so the program finds the notification area. On a busy machine
   # the tray host can fail to connect to a display that has only just come up: try again.
   local attempt tray_pid
@@ -125,7 +130,7 @@ e2e_start() {
   ${E2E_WRAPPER:-} "$E2E_PROGRAM_DIR/lumbrel" "$@" >>"$E2E_WORK/lumbrel.log" 2>&1 &
   E2E_PID=$!
   e2e_pids+=("$E2E_PID")
-  e2e_wait "the icon in the tray" "e2e_tray_icon"
+  [ -n "${E2E_NO_TRAY:-}" ] || e2e_wait "the icon in the tray" "e2e_tray_icon"
 }
 
 e2e_running() { kill -0 "$E2E_PID" 2>/dev/null; }

@@ -157,6 +157,20 @@ INSTANTIATE_TEST_SUITE_P(Fields, NewBookRefusesTest,
                                            Refused{"noTitle", true, ""}),
                          TableCaseName());
 
+TEST_F(BooksTest, NewAndRenameOpenCentredOverTheAddressWindow) {
+  Start();
+  Address().SetBounds(300, 200, Address().Width(), Address().Height());
+  auto centre = [](const TForm& form) {
+    return std::pair{form.Left() + form.Width() / 2, form.Top() + form.Height() / 2};
+  };
+  // Each dialog's own size is odd or even as its form is, so allow a pixel.
+  auto near = [](std::pair<int, int> a, std::pair<int, int> b) {
+    return std::abs(a.first - b.first) <= 1 && std::abs(a.second - b.second) <= 1;
+  };
+  EXPECT_TRUE(near(centre(OpenNewDialog()), centre(Address())));
+  EXPECT_TRUE(near(centre(OpenRenameDialog()), centre(Address())));
+}
+
 TEST_F(BooksTest, RejectCancelAndTheCloseBoxChangeNothing) {
   Start();
   const std::string before = HiveText();

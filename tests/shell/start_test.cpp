@@ -60,6 +60,7 @@ struct ShownAtStart {
   std::vector<std::string> hive;
   std::vector<std::string> arguments;
   bool windowShown;
+  bool notificationArea = true;
 };
 void PrintTo(const ShownAtStart& c, std::ostream* out) {
   *out << c.what;
@@ -71,9 +72,13 @@ TEST_P(StartShowsTest, AddressWindowShowsOnlyWithoutArgumentAndStartMinimised) {
   if (!GetParam().hive.empty()) {
     WriteHive(GetParam().hive);
   }
+  services_.notificationArea = GetParam().notificationArea;
   Start(GetParam().arguments);
+  RunPendingWork();
   EXPECT_EQ(Address().Visible(), GetParam().windowShown);
   EXPECT_TRUE(Main().TrayIcon1->Active());
+  // Without a notification area a message says why there is no icon.
+  EXPECT_EQ(services_.messages.size(), GetParam().notificationArea ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShownAtStart{"normal", {}, {}, true}, ShownAtStart{"argument", {}, {"anything"}, false},
         ShownAtStart{"minimised", {"\"StartMinimised\"=dword:ffffffff"}, {}, false},
-        ShownAtStart{"argumentNotMinimised", {"\"StartMinimised\"=dword:00000000"}, {"x"}, false}),
+        ShownAtStart{"argumentNotMinimised", {"\"StartMinimised\"=dword:00000000"}, {"x"}, false},
+        ShownAtStart{"noTrayHostMinimised", {"\"StartMinimised\"=dword:ffffffff"}, {}, true, false},
+        ShownAtStart{"noTrayHostArgument", {}, {"x"}, true, false}),
     TableCaseName());
 
 TEST_F(StartupTest, IconClickAndAddressBookEntryShowTheHiddenWindow) {

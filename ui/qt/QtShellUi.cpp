@@ -7,6 +7,10 @@
 
 namespace lumbrel::qt {
 
+bool TQtShellUi::NotificationAreaAvailable() {
+  return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 void TQtShellUi::PopupMenu(TPopupMenu& menu, int screenX, int screenY) {
   PopupMenuAt(menu, QPoint(screenX, screenY));
 }

@@ -11,6 +11,7 @@ class TQtShellUi : public TShellUiService {
   void PopupMenu(TPopupMenu& menu, int screenX, int screenY) override;
   // The menu's top left corner at the control's lower left corner, on the screen.
   void PopupMenuBelow(TPopupMenu& menu, TControl& control) override;
+  bool NotificationAreaAvailable() override;
   void TrayIconChanged(TTrayIcon& icon) override { trayIcons_.Changed(icon); }
   void TrayIconRemoved(TTrayIcon& icon) override { trayIcons_.Removed(icon); }
 

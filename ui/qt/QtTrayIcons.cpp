@@ -89,8 +89,19 @@ bool TQtTrayIcons::eventFilter(QObject* watched, QEvent* event) {
   embedded_ = true;
   TTrayIcon* icon = IconOfWindow(watched);
   auto* mouse = static_cast<QMouseEvent*>(event);
+  if (type == QEvent::MouseButtonPress) {
+    pressed_ = mouse->button();
+  }
   if (icon == nullptr || type != QEvent::MouseButtonRelease) {
     return type == QEvent::MouseButtonDblClick;  // no double-click of its own
+  }
+  // The window that took the press gets the release wherever the pointer is: only a release
+  // over the icon, of the button pressed on it, counts.
+  const bool over = static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+  const bool sameButton = pressed_ == mouse->button();
+  pressed_ = Qt::NoButton;
+  if (!over || !sameButton) {
+    return false;
   }
   if (mouse->button() == Qt::LeftButton) {
     icon->UserClick();

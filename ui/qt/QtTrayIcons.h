@@ -30,7 +30,8 @@ class TQtTrayIcons : public QObject {
   TTrayIcon* IconOfWindow(const QObject* window) const;
 
   std::map<TTrayIcon*, QSystemTrayIcon*> icons_;
-  bool embedded_ = false;  // events come from an XEmbed icon window
+  bool embedded_ = false;                   // events come from an XEmbed icon window
+  Qt::MouseButton pressed_ = Qt::NoButton;  // the button last pressed on an icon's window
 };
 
 }  // namespace lumbrel::qt

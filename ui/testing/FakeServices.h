@@ -41,6 +41,7 @@ class FakeServices : public TMessageBoxService,
   std::vector<TSaveDialogOptions> saveDialogs;
   std::vector<TPopupMenu*> popups;
   TTrayIcon* trayIcon = nullptr;
+  bool notificationArea = true;
 
   void ShowMessage(const std::string& caption, const std::string& text) override;
   int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
@@ -53,6 +54,7 @@ class FakeServices : public TMessageBoxService,
   std::optional<std::string> Save(const TSaveDialogOptions& options) override;
   void PopupMenu(TPopupMenu& menu, int, int) override { popups.push_back(&menu); }
   void PopupMenuBelow(TPopupMenu& menu, TControl&) override { popups.push_back(&menu); }
+  bool NotificationAreaAvailable() override { return notificationArea; }
   void TrayIconChanged(TTrayIcon& icon) override { trayIcon = &icon; }
   void TrayIconRemoved(TTrayIcon& icon) override;
 
