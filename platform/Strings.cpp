@@ -82,6 +82,21 @@ void TStrings::SetText(std::string_view text) {
   EndUpdate();
 }
 
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        ++i;
+      }
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
 std::vector<std::string> TStrings::ToVector() const {
   std::vector<std::string> strings;
   strings.reserve(Count());

@@ -57,6 +57,10 @@ class TStrings : public TObject {
   int updateCount_ = 0;
 };
 
+// The lines of text between its line breaks (CR LF, LF or CR): a text that ends in a break ends
+// with an empty line, and an empty text is one empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
 
 // The binary search of sorted string lists over count elements, where compareAt(i) compares

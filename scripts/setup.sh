@@ -16,6 +16,8 @@ packages=(
   dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
   # the installed desktop entry and metadata are checked
   desktop-file-utils appstream
+  # interchange tests: independent vCard readers, a CardDAV server and the vdir syncer
+  python3-vobject khard radicale vdirsyncer
 )
 
 missing=()

@@ -84,5 +84,13 @@ TEST_F(StringList, TextJoinsWithLineBreaksAndSplitsOnAnyOfThem) {
   EXPECT_EQ(list.Text(), "one\r\ntwo\r\nthree\r\nfour\r\n");
 }
 
+TEST(SplitLines, EveryBreakStartsALineAndATrailingBreakLeavesAnEmptyOne) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(SplitLines(""), Lines{""});
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (Lines{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\r\n\r\n"), (Lines{"a", "", ""}));
+  EXPECT_EQ(SplitLines("\n\r"), (Lines{"", "", ""}));
+}
+
 }  // namespace
 }  // namespace lumbrel

@@ -71,11 +71,13 @@ std::vector<std::string_view> TBook::Keys(std::string_view filter) const {
 }
 
 void TBook::Select(const std::string& name) {
-  const bool found =
-      Guarded([&] { return reader_ ? reader_->Find(name, current_) : store_.FindKey(name); });
-  if (!found) {
+  if (!Find(name)) {
     throw EBookError("No entry for \"" + ToTerminal(name) + "\" in " + fileName_);
   }
+}
+
+bool TBook::Find(const std::string& name) {
+  return Guarded([&] { return reader_ ? reader_->Find(name, current_) : store_.FindKey(name); });
 }
 
 TAddressRecord TBook::Record() {

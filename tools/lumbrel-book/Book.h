@@ -38,6 +38,8 @@ class TBook {
   std::vector<std::string_view> Keys(std::string_view filter) const;
   // Makes the person called name (letter case ignored) current; EBookError when there is none.
   void Select(const std::string& name);
+  // The same, false when there is none.
+  bool Find(const std::string& name);
   // The current person's record.
   TAddressRecord Record();
   // Adds record under the key record.Name.

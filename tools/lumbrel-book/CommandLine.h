@@ -29,7 +29,8 @@ struct TArguments {
 // Reads the words after the command's name. Options and operands may come in any order; "--"
 // makes every later word an operand; "--help" where an option may stand asks for help, and
 // then nothing else is checked. EUsageError for an unknown or repeated option, an option
-// without its value, a missing or extra operand, or an empty BOOK.
+// without its value, a missing or extra operand (a repeating last one is never extra), or an empty
+// BOOK.
 TArguments ParseArguments(const std::vector<std::string>& words, const TCommandSyntax& syntax,
                           const std::string& command);
 

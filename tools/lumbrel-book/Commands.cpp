@@ -110,6 +110,39 @@ const std::vector<TCommand>& Table() {
            kBookHelp,
        {{"BOOK"}, {}, {}},
        RunCheck},
+      {"export",
+       "export BOOK [--format vcard|csv|json] [--vcard 3.0|4.0] [--output FILE | --vdir DIR]",
+       "write the whole book as vCards, CSV or JSON",
+       std::string(
+           "Writes every person of the book, in key order, to standard output or FILE.\n\n"
+           "  --format vcard  vCards (the default), one card a person, UTF-8; each card's UID\n"
+           "                  is made from the person's name, so it stays the same on every\n"
+           "                  export\n"
+           "  --format csv    a header row of the field names, then one row a person\n"
+           "  --format json   an array of the records, as \"show --json\" prints them\n"
+           "  --vcard 3.0|4.0 the vCard version (default 4.0)\n"
+           "  --output FILE   write FILE (replaced whole) instead of standard output\n"
+           "  --vdir DIR      write one vCard file a person into DIR, named by its UID\n\n") +
+           kBookHelp,
+       {{"BOOK"}, {"format", "vcard", "output", "vdir"}, {}},
+       RunExport},
+      {"import",
+       "import BOOK FILE|DIR... [--on-duplicate skip|replace|number]",
+       "add the people of vCard and CSV files",
+       std::string(
+           "Reads vCard files (versions 2.1, 3.0 and 4.0, several cards a file) and CSV files\n"
+           "with a header row (the columns of the common mail-program and webmail exports, or\n"
+           "the field names of \"export --format csv\"), and adds their people to the book. A\n"
+           "DIR stands for its .vcf, .vcard and .csv files. Nothing is written when a file\n"
+           "cannot be read. Prints how many people were added, replaced, skipped and numbered,\n"
+           "each card without a name, and the fields longer than the window shows (they are\n"
+           "stored whole). A missing book is created.\n\n"
+           "  --on-duplicate skip     keep the person already in the book (the default)\n"
+           "  --on-duplicate replace  put the imported person in their place\n"
+           "  --on-duplicate number   add the imported person as \"Name (2)\"\n\n") +
+           kBookHelp,
+       {{"BOOK", "FILE"}, {"on-duplicate"}, {}, true},
+       RunImport},
   };
   return commands;
 }

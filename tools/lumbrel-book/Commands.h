@@ -16,6 +16,8 @@ int RunDelete(const TArguments& arguments);
 int RunPack(const TArguments& arguments);
 int RunCheck(const TArguments& arguments);
 int RunFind(const TArguments& arguments);
+int RunExport(const TArguments& arguments);
+int RunImport(const TArguments& arguments);
 
 struct TCommand {
   std::string Name;

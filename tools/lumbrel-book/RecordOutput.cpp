@@ -4,29 +4,13 @@
 #include <vector>
 
 #include "TerminalText.h"
+#include "platform/Strings.h"
 
 namespace lumbrel {
 namespace {
 
 // Labels are padded to the longest, "BusinessAddress1:", and a blank, so that the texts line up.
 constexpr std::size_t kLabelWidth = 18;
-
-// The stored line breaks of Notes (CR LF, or a lone CR or LF from another program) as the lines
-// between them.
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-        ++i;
-      }
-      lines.emplace_back();
-    } else {
-      lines.back() += text[i];
-    }
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -38,7 +22,7 @@ std::string RecordAsText(const TAddressRecord& record) {
       continue;
     }
     std::string label = std::string(field.Name) + ":";
-    for (const std::string& line : LinesOf(text)) {
+    for (const std::string& line : SplitLines(text)) {
       label.resize(kLabelWidth, ' ');
       out += label + ToTerminal(line) + "\n";
       label.clear();

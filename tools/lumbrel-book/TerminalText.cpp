@@ -21,7 +21,10 @@ std::string ToUtf8(std::string_view stored) {
 }
 
 std::string ToTerminal(std::string_view stored) {
-  const std::string utf8 = AnsiToUtf8(stored);
+  return Utf8ToTerminal(AnsiToUtf8(stored));
+}
+
+std::string Utf8ToTerminal(std::string_view utf8) {
   std::string shown;
   shown.reserve(utf8.size());
   auto escape = [&shown](unsigned char code) {

@@ -1,0 +1,422 @@
+#include "interchange/ContactMapping.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "interchange/Uuid.h"
+#include "platform/Strings.h"
+
+namespace lumbrel {
+namespace {
+
+using TField = std::string TAddressRecord::*;
+
+// Which properties a rule stands for.
+enum class TContext { kHome, kWork, kNotWork, kAny };
+
+struct TPropertyKind {
+  const char* Name;
+  TContext Context = TContext::kAny;
+  const char* Sort = nullptr;  // TEL only: "voice", "fax", "cell" or "pager"; nullptr: any
+};
+
+// A field filled by one property: import looks for Written first, then for the fallbacks in
+// order; export writes Written.
+struct TFieldSlot {
+  TField Field;
+  TPropertyKind Written;
+  std::vector<TPropertyKind> Fallbacks;
+};
+
+const std::vector<TFieldSlot>& FieldSlots() {
+  static const std::vector<TFieldSlot> slots = {
+      {&TAddressRecord::HomePhone,
+       {"TEL", TContext::kHome, "voice"},
+       {{"TEL", TContext::kNotWork, "cell"}, {"TEL", TContext::kNotWork, "voice"}}},
+      {&TAddressRecord::HomeFax, {"TEL", TContext::kHome, "fax"}, {}},
+      {&TAddressRecord::HomeEMail, {"EMAIL", TContext::kHome}, {{"EMAIL", TContext::kNotWork}}},
+      {&TAddressRecord::HomeWeb, {"URL", TContext::kHome}, {}},
+      {&TAddressRecord::BusinessPhone, {"TEL", TContext::kWork, "voice"}, {}},
+      {&TAddressRecord::BusinessFax, {"TEL", TContext::kWork, "fax"}, {}},
+      {&TAddressRecord::BusinessEMail, {"EMAIL", TContext::kWork}, {}},
+      {&TAddressRecord::BusinessWeb, {"URL", TContext::kWork}, {}},
+  };
+  return slots;
+}
+
+// A property with no field of its own, kept in Notes as "Label: value".
+struct TNoteLabel {
+  const char* Label;
+  TPropertyKind Kind;
+};
+
+constexpr std::array<TNoteLabel, 10> kNoteLabels = {{
+    {"Mobile", {"TEL", TContext::kAny, "cell"}},
+    {"Fax", {"TEL", TContext::kAny, "fax"}},
+    {"Pager", {"TEL", TContext::kAny, "pager"}},
+    {"Phone", {"TEL", TContext::kAny, "voice"}},
+    {"E-mail", {"EMAIL"}},
+    {"Web page", {"URL"}},
+    {"Address", {"ADR"}},
+    {"Birthday", {"BDAY"}},
+    {"Nickname", {"NICKNAME"}},
+    {"Job title", {"TITLE"}},
+}};
+
+// In an address's layout: the region and the country, joined.
+constexpr int kRegionAndCountry = -1;
+
+// An address kept in lines of the record: Layout names the ADR part of each line; a part left
+// out of the layout is written empty and read into the lines only when the parts do not fit
+// one a line.
+struct TAddressSlot {
+  TPropertyKind Kind;
+  std::vector<TField> Lines;
+  std::vector<int> Layout;
+  TField PostalCode;
+  std::vector<TPropertyKind> Fallbacks;
+};
+
+const std::vector<TAddressSlot>& AddressSlots() {
+  static const std::vector<TAddressSlot> slots = {
+      {{"ADR", TContext::kHome},
+       {&TAddressRecord::HomeAddress1, &TAddressRecord::HomeAddress2, &TAddressRecord::HomeAddress3,
+        &TAddressRecord::HomeAddress4},
+       {kStreet, kExtended, kLocality, kRegionAndCountry},
+       &TAddressRecord::HomeAddress5,
+       {{"ADR", TContext::kNotWork}}},
+      {{"ADR", TContext::kWork},
+       {&TAddressRecord::BusinessAddress2, &TAddressRecord::BusinessAddress3,
+        &TAddressRecord::BusinessAddress4},
+       {kStreet, kLocality, kRegionAndCountry},
+       &TAddressRecord::BusinessAddress5,
+       {}},
+  };
+  return slots;
+}
+
+const char* SortOf(const std::set<std::string>& types) {
+  for (const char* sort : {"fax", "cell", "pager"}) {
+    if (types.contains(sort)) {
+      return sort;
+    }
+  }
+  return "voice";
+}
+
+bool Matches(const TVCardProperty& property, const TPropertyKind& kind) {
+  if (property.Name != kind.Name) {
+    return false;
+  }
+  const std::set<std::string> types = TypesOf(property);
+  const bool home = types.contains("home");
+  const bool work = types.contains("work");
+  switch (kind.Context) {
+    case TContext::kHome:
+      if (!home)
+        return false;
+      break;
+    case TContext::kWork:
+      if (!work)
+        return false;
+      break;
+    case TContext::kNotWork:
+      if (work)
+        return false;
+      break;
+    case TContext::kAny:
+      break;
+  }
+  return kind.Sort == nullptr || std::string_view(SortOf(types)) == kind.Sort;
+}
+
+std::vector<std::string> WrittenTypes(const TPropertyKind& kind) {
+  std::vector<std::string> types;
+  if (kind.Context == TContext::kHome) {
+    types.push_back("home");
+  } else if (kind.Context == TContext::kWork) {
+    types.push_back("work");
+  }
+  if (kind.Sort != nullptr) {
+    types.push_back(kind.Sort);
+  }
+  return types;
+}
+
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string text;
+  for (const std::string& part : parts) {
+    if (!part.empty()) {
+      text += (text.empty() ? "" : std::string(separator)) + part;
+    }
+  }
+  return text;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string result;
+  const std::vector<std::string> lines = SplitLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    result += (i > 0 ? "\r\n" : "") + lines[i];
+  }
+  return result;
+}
+
+std::string OnOneLine(const std::string& text) {
+  return Joined(SplitLines(text), " ");
+}
+
+std::string Part(const std::vector<std::string>& components, int index) {
+  return index < static_cast<int>(components.size()) ? components[index] : std::string();
+}
+
+// The text of a property as a field holds it: an address's parts joined, a telephone number
+// without the "tel:" and the parameters of its URI.
+std::string FieldText(const TVCardProperty& property) {
+  if (property.Name == "ADR") {
+    return Joined(ComponentsOf(property), ", ");
+  }
+  std::string text = TextOf(property);
+  if (property.Name == "TEL" && text.compare(0, 4, "tel:") == 0) {
+    const std::size_t parameters = text.find(';');
+    text = text.substr(4, parameters == std::string::npos ? parameters : parameters - 4);
+  }
+  return text;
+}
+
+// Reading a card: properties are taken by the rules in table order, each once.
+class TCardReader {
+ public:
+  explicit TCardReader(const std::vector<TVCardProperty>& properties)
+      : properties_(properties), taken_(properties.size(), false) {}
+
+  // The first property of kind not taken yet that is marked preferred, else the first.
+  const TVCardProperty* Take(const TPropertyKind& kind) {
+    std::optional<std::size_t> found;
+    for (std::size_t i = 0; i < properties_.size(); ++i) {
+      if (!taken_[i] && Matches(properties_[i], kind)) {
+        if (TypesOf(properties_[i]).contains("pref")) {
+          found = i;
+          break;
+        }
+        if (!found) {
+          found = i;
+        }
+      }
+    }
+    if (!found) {
+      return nullptr;
+    }
+    taken_[*found] = true;
+    return &properties_[*found];
+  }
+
+  const TVCardProperty* TakeWithFallbacks(const TPropertyKind& kind,
+                                          const std::vector<TPropertyKind>& fallbacks) {
+    const TVCardProperty* property = Take(kind);
+    for (std::size_t i = 0; property == nullptr && i < fallbacks.size(); ++i) {
+      property = Take(fallbacks[i]);
+    }
+    return property;
+  }
+
+  // Each property not taken by a field that a note label stands for, as its note line.
+  std::vector<std::string> NoteLines() {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < properties_.size(); ++i) {
+      for (const TNoteLabel& label : kNoteLabels) {
+        if (!taken_[i] && Matches(properties_[i], label.Kind)) {
+          lines.push_back(std::string(label.Label) + ": " + OnOneLine(FieldText(properties_[i])));
+          taken_[i] = true;
+        }
+      }
+    }
+    return lines;
+  }
+
+  std::string AllText(const char* name) {
+    std::vector<std::string> texts;
+    while (const TVCardProperty* property = Take({name})) {
+      texts.push_back(TextOf(*property));
+    }
+    return Joined(texts, "\n");
+  }
+
+ private:
+  const std::vector<TVCardProperty>& properties_;
+  std::vector<bool> taken_;
+};
+
+void ReadAddress(const TAddressSlot& slot, const std::vector<std::string>& parts,
+                 TAddressRecord& record) {
+  const std::vector<std::string> street = SplitLines(Part(parts, kStreet));
+  auto partText = [&](int part) {
+    return part == kRegionAndCountry ? Joined({Part(parts, kRegion), Part(parts, kCountry)}, ", ")
+                                     : Part(parts, part);
+  };
+  bool fits = Part(parts, kPostBox).empty() && street.size() == 1;
+  for (int part : {kExtended, kLocality}) {
+    if (std::find(slot.Layout.begin(), slot.Layout.end(), part) == slot.Layout.end() &&
+        !Part(parts, part).empty()) {
+      fits = false;
+    }
+  }
+  if (fits) {
+    for (std::size_t line = 0; line < slot.Lines.size(); ++line) {
+      record.*slot.Lines[line] = partText(slot.Layout[line]);
+    }
+  } else {
+    // Every part that is not empty, in the order of an address, one a line; what does not
+    // fit joins the last line.
+    std::vector<std::string> pieces;
+    for (const std::vector<std::string>& group :
+         {std::vector<std::string>{Part(parts, kPostBox)}, street,
+          std::vector<std::string>{Part(parts, kExtended), Part(parts, kLocality),
+                                   partText(kRegionAndCountry)}}) {
+      for (const std::string& piece : group) {
+        if (!piece.empty()) {
+          pieces.push_back(piece);
+        }
+      }
+    }
+    const std::size_t last = slot.Lines.size() - 1;
+    for (std::size_t line = 0; line < slot.Lines.size() && line < pieces.size(); ++line) {
+      record.*slot.Lines[line] = pieces[line];
+    }
+    if (pieces.size() > slot.Lines.size()) {
+      record.*slot.Lines[last] =
+          Joined(std::vector<std::string>(pieces.begin() + last, pieces.end()), ", ");
+    }
+  }
+  record.*slot.PostalCode = Part(parts, kPostalCode);
+}
+
+TVCardProperty WrittenAddress(const TAddressSlot& slot, const TAddressRecord& record) {
+  std::vector<std::string> parts(kCountry + 1);
+  for (std::size_t line = 0; line < slot.Lines.size(); ++line) {
+    const int part = slot.Layout[line] == kRegionAndCountry ? kRegion : slot.Layout[line];
+    parts[part] = record.*slot.Lines[line];
+  }
+  parts[kPostalCode] = record.*slot.PostalCode;
+  return StructuredProperty("ADR", WrittenTypes(slot.Kind), parts);
+}
+
+bool IsDate(const std::string& text) {
+  return !text.empty() && text.size() <= 10 &&
+         text.find_first_not_of("0123456789-") == std::string::npos;
+}
+
+// The property a note line stands for, when it is "Label: value" of a label with a property.
+std::optional<TVCardProperty> NoteLineProperty(const std::string& line) {
+  for (const TNoteLabel& label : kNoteLabels) {
+    const std::string prefix = std::string(label.Label) + ": ";
+    if (line.size() <= prefix.size() || line.compare(0, prefix.size(), prefix) != 0) {
+      continue;
+    }
+    const std::string value = line.substr(prefix.size());
+    const std::string name = label.Kind.Name;
+    if (name == "ADR") {
+      return StructuredProperty(name, {}, {"", "", value, "", "", "", ""});
+    }
+    if (name == "BDAY" && !IsDate(value)) {
+      return std::nullopt;  // a birthday that is no date stays a note
+    }
+    return TextProperty(name, WrittenTypes(label.Kind), value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties) {
+  TCardReader card(properties);
+  TAddressRecord record;
+  const TVCardProperty* n = card.Take({"N"});
+  const std::vector<std::string> name = n ? ComponentsOf(*n) : std::vector<std::string>{};
+  const TVCardProperty* org = card.Take({"ORG"});
+  record.BusinessAddress1 = org ? Joined(ComponentsOf(*org), ", ") : "";
+  if (const TVCardProperty* fn = card.Take({"FN"})) {
+    record.Name = TextOf(*fn);
+  }
+  if (record.Name.empty()) {
+    record.Name = Joined({Part(name, kGiven), Part(name, kFamily)}, " ");
+  }
+  if (record.Name.empty()) {
+    record.Name = record.BusinessAddress1;
+  }
+  record.Title = Part(name, kPrefix);
+  for (const TFieldSlot& slot : FieldSlots()) {
+    if (const TVCardProperty* property = card.TakeWithFallbacks(slot.Written, slot.Fallbacks)) {
+      record.*slot.Field = FieldText(*property);
+    }
+  }
+  for (const TAddressSlot& slot : AddressSlots()) {
+    if (const TVCardProperty* adr = card.TakeWithFallbacks(slot.Kind, slot.Fallbacks)) {
+      ReadAddress(slot, ComponentsOf(*adr), record);
+    }
+  }
+  std::vector<std::string> notes = {card.AllText("NOTE")};
+  for (const std::string& line : card.NoteLines()) {
+    notes.push_back(line);
+  }
+  record.Notes = WithCrLf(Joined(notes, "\n"));
+  for (const TAddressField& field : kAddressFields) {
+    if (field.Member != &TAddressRecord::Notes) {
+      record.*field.Member = OnOneLine(record.*field.Member);
+    }
+  }
+  return record;
+}
+
+std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardVersion version) {
+  std::vector<TVCardProperty> card;
+  const std::string uid = PersonUid(record.Name);
+  card.push_back(TextProperty("UID", {}, version == TVCardVersion::k40 ? "urn:uuid:" + uid : uid));
+  card.push_back(TextProperty("FN", {}, record.Name));
+  const std::size_t lastBlank = record.Name.find_last_of(' ');
+  std::vector<std::string> name(kSuffix + 1);
+  name[kFamily] = lastBlank == std::string::npos ? record.Name : record.Name.substr(lastBlank + 1);
+  name[kGiven] = lastBlank == std::string::npos ? "" : record.Name.substr(0, lastBlank);
+  name[kPrefix] = record.Title;
+  card.push_back(StructuredProperty("N", {}, name));
+  if (!record.BusinessAddress1.empty()) {
+    card.push_back(TextProperty("ORG", {}, record.BusinessAddress1));
+  }
+  for (const TFieldSlot& slot : FieldSlots()) {
+    if (!(record.*slot.Field).empty()) {
+      card.push_back(
+          TextProperty(slot.Written.Name, WrittenTypes(slot.Written), record.*slot.Field));
+    }
+  }
+  for (const TAddressSlot& slot : AddressSlots()) {
+    bool empty = (record.*slot.PostalCode).empty();
+    for (TField line : slot.Lines) {
+      empty = empty && (record.*line).empty();
+    }
+    if (!empty) {
+      card.push_back(WrittenAddress(slot, record));
+    }
+  }
+  std::vector<std::string> noteLines;
+  std::vector<TVCardProperty> labelled;
+  for (const std::string& line : SplitLines(record.Notes)) {
+    if (std::optional<TVCardProperty> property = NoteLineProperty(line)) {
+      labelled.push_back(std::move(*property));
+    } else {
+      noteLines.push_back(line);
+    }
+  }
+  std::string note;
+  for (std::size_t i = 0; i < noteLines.size(); ++i) {
+    note += (i > 0 ? "\n" : "") + noteLines[i];
+  }
+  if (!note.empty()) {
+    card.push_back(TextProperty("NOTE", {}, note));
+  }
+  card.insert(card.end(), labelled.begin(), labelled.end());
+  return card;
+}
+
+}  // namespace lumbrel

@@ -1,0 +1,33 @@
+#include "platform/WholeFiles.h"
+
+#include "platform/ReplaceFile.h"
+
+namespace lumbrel {
+
+FileResult<std::string> ReadWholeFile(const std::string& path) {
+  FileResult<std::string> result;
+  TFile file;
+  if ((result.cause = file.Open(path, OpenMode::kRead)) != 0) {
+    return result;
+  }
+  char buffer[65536];
+  for (;;) {
+    const auto [got, cause] = file.Read(buffer, sizeof buffer);
+    if (cause != 0 || got == 0) {
+      result.cause = cause;
+      return result;
+    }
+    result.value.append(buffer, got);
+  }
+}
+
+int WriteWholeFile(const std::string& path, const std::string& bytes) {
+  return ReplaceFile(path,
+                     [&bytes](TFile& file) {
+                       const auto [written, cause] = file.Write(bytes.data(), bytes.size());
+                       return cause != 0 ? cause : written != bytes.size() ? kDriveFull : 0;
+                     })
+      .cause;
+}
+
+}  // namespace lumbrel

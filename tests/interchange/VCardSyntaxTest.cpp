@@ -1,0 +1,102 @@
+// Content lines: how they are split, decoded, folded and escaped.
+
+#include <gtest/gtest.h>
+
+#include "interchange/VCard.h"
+#include "tests/support/CaseName.h"
+
+namespace lumbrel::testing {
+namespace {
+
+// The one property of a card made of line.
+TVCardProperty OnlyProperty(const std::string& line) {
+  const std::vector<TVCard> cards = ReadVCards("BEGIN:VCARD\r\n" + line + "\r\nEND:VCARD\r\n");
+  EXPECT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards.at(0).Properties.size(), 1u) << line;
+  return cards.at(0).Properties.at(0);
+}
+
+struct TypesCase {
+  const char* what;
+  std::string line;
+  std::set<std::string> types;
+  friend void PrintTo(const TypesCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class TypeSpellingTest : public ::testing::TestWithParam<TypesCase> {};
+
+TEST_P(TypeSpellingTest, EverySpellingGivesTheSameTypes) {
+  EXPECT_EQ(TypesOf(OnlyProperty(GetParam().line)), GetParam().types);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, TypeSpellingTest,
+    ::testing::Values(
+        TypesCase{"bare 2.1 parameters", "TEL;HOME;VOICE:1", {"home", "voice"}},
+        TypesCase{"one 3.0 list", "TEL;TYPE=HOME,VOICE:1", {"home", "voice"}},
+        TypesCase{"repeated 3.0 parameters", "TEL;type=home;type=voice:1", {"home", "voice"}},
+        TypesCase{"a quoted 4.0 list with PREF",
+                  "TEL;TYPE=\"home,voice\";PREF=1:1",
+                  {"home", "voice", "pref"}},
+        TypesCase{"encoding and charset are no types",
+                  "TEL;HOME;QUOTED-PRINTABLE;CHARSET=UTF-8:1",
+                  {"home"}}),
+    TableCaseName());
+
+TEST(VCardSyntaxTest, AGroupAndParametersAreSplitOffAndAQuotedColonStaysInItsParameter) {
+  const TVCardProperty property = OnlyProperty("item7.tel;X-LABEL=\"a:b;c\":tel:+1-555");
+  EXPECT_EQ(property.Group, "item7");
+  EXPECT_EQ(property.Name, "TEL");
+  EXPECT_EQ(property.Parameters, (std::vector<TVCardParameter>{{"X-LABEL", "a:b;c"}}));
+  EXPECT_EQ(property.Value, "tel:+1-555");
+}
+
+TEST(VCardSyntaxTest, StructuredValuesSplitOnlyAtUnescapedSemicolons) {
+  EXPECT_EQ(ComponentsOf(OnlyProperty("ADR:;;1 Main St\\; Rear;Town\\, Shire;;;")),
+            (std::vector<std::string>{"", "", "1 Main St; Rear", "Town, Shire", "", "", ""}));
+  EXPECT_EQ(TextOf(OnlyProperty("NOTE:a\\nb\\Nc\\\\d\\,e\\;f\\x")), "a\nb\nc\\d,e;f\\x");
+}
+
+TEST(VCardSyntaxTest, ABinaryValueIsLeftOutAndTheCardGoesOn) {
+  const std::vector<TVCard> cards = ReadVCards(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQ\r\n"
+      " AAAQABAAD\r\nFN:Pic\r\nEND:VCARD\r\n");
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0].Version, "3.0");
+  ASSERT_EQ(cards[0].Properties.size(), 1u);
+  EXPECT_EQ(cards[0].Properties[0].Name, "FN");
+}
+
+TEST(VCardSyntaxTest, LongLinesAreFoldedAt75OctetsWithoutSplittingACharacter) {
+  std::string note;
+  for (int i = 0; i < 60; ++i) {
+    note += "añ€";  // one, two and three octets
+  }
+  const std::string card = WriteVCard({TextProperty("NOTE", {}, note)}, TVCardVersion::k40);
+  std::size_t start = 0;
+  for (std::size_t end = card.find("\r\n"); end != std::string::npos;
+       start = end + 2, end = card.find("\r\n", start)) {
+    EXPECT_LE(end - start, 75u);
+    EXPECT_NE(static_cast<unsigned char>(card[start + 1]) & 0xC0, 0x80u) << "split at " << start;
+  }
+  const std::vector<TVCard> read = ReadVCards(card);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(TextOf(read[0].Properties.at(0)), note);
+}
+
+TEST(VCardSyntaxTest, WrittenTextAndTypesReadBackAsTheyWere) {
+  const std::string text = "back\\slash, comma; semicolon\r\nnew line\nand: colon";
+  for (TVCardVersion version : {TVCardVersion::k30, TVCardVersion::k40}) {
+    const std::string card = WriteVCard({TextProperty("NOTE", {"home", "voice"}, text)}, version);
+    EXPECT_NE(card.find(version == TVCardVersion::k30 ? "TYPE=HOME,VOICE" : "TYPE=home,voice"),
+              std::string::npos);
+    const std::vector<TVCard> read = ReadVCards(card);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(TextOf(read[0].Properties.at(0)),
+              "back\\slash, comma; semicolon\nnew line\nand: colon");
+    EXPECT_EQ(TypesOf(read[0].Properties.at(0)), (std::set<std::string>{"home", "voice"}));
+  }
+}
+
+}  // namespace
+}  // namespace lumbrel::testing

@@ -1,0 +1,84 @@
+#include <iostream>
+
+#include "Book.h"
+#include "BookPeople.h"
+#include "Commands.h"
+#include "RecordOutput.h"
+#include "ToolErrors.h"
+#include "interchange/ContactFiles.h"
+#include "platform/WholeFiles.h"
+#include "store/StoreErrors.h"
+
+namespace lumbrel {
+namespace {
+
+std::string JsonArray(const std::vector<TAddressRecord>& stored) {
+  std::string text = "[\n";
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    text += (i > 0 ? ",\n" : "") + RecordAsJson(stored[i]);
+  }
+  return text + "]\n";
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  if (int cause = WriteWholeFile(path, bytes)) {
+    throw EBookError(FileErrorText(cause, 0, path));
+  }
+}
+
+TVCardVersion VersionOption(const TArguments& arguments) {
+  const std::string version = arguments.Value("vcard");
+  if (version.empty() || version == "4.0") {
+    return TVCardVersion::k40;
+  }
+  if (version == "3.0") {
+    return TVCardVersion::k30;
+  }
+  throw EUsageError("--vcard is 3.0 or 4.0, not " + version, "export");
+}
+
+void WriteVdir(const std::string& folder, const std::vector<TAddressRecord>& people,
+               TVCardVersion version) {
+  if (int cause = FileSystem().CreateFolders(folder)) {
+    throw EBookError(FileErrorText(cause, 0, folder));
+  }
+  for (const TAddressRecord& person : people) {
+    WriteFile(folder + "/" + VCardFileName(person), VCardFile({person}, version));
+  }
+}
+
+}  // namespace
+
+int RunExport(const TArguments& arguments) {
+  const std::string format =
+      arguments.Value("format").empty() ? "vcard" : arguments.Value("format");
+  if (format != "vcard" && format != "csv" && format != "json") {
+    throw EUsageError("--format is vcard, csv or json, not " + format, "export");
+  }
+  const TVCardVersion version = VersionOption(arguments);
+  const std::string vdir = arguments.Value("vdir");
+  if (!vdir.empty() && (format != "vcard" || arguments.Values.contains("output"))) {
+    throw EUsageError("--vdir writes vCards, without --output", "export");
+  }
+  TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
+  const std::vector<TAddressRecord> stored = StoredPeople(book);
+  std::vector<TAddressRecord> people;
+  for (const TAddressRecord& record : stored) {
+    people.push_back(RecordAsUtf8(record));
+  }
+  if (!vdir.empty()) {
+    WriteVdir(vdir, people, version);
+    return 0;
+  }
+  const std::string text = format == "json"  ? JsonArray(stored)
+                           : format == "csv" ? CsvFile(people)
+                                             : VCardFile(people, version);
+  if (arguments.Values.contains("output")) {
+    WriteFile(arguments.Value("output"), text);
+  } else {
+    std::cout << text;
+  }
+  return 0;
+}
+
+}  // namespace lumbrel

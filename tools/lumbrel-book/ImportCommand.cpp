@@ -1,0 +1,94 @@
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "Book.h"
+#include "BookPeople.h"
+#include "Commands.h"
+#include "TerminalText.h"
+#include "ToolErrors.h"
+#include "interchange/ContactFiles.h"
+#include "interchange/Import.h"
+#include "platform/Strings.h"
+#include "platform/WholeFiles.h"
+#include "store/StoreErrors.h"
+
+namespace lumbrel {
+namespace {
+
+TOnDuplicate DuplicateOption(const TArguments& arguments) {
+  const std::string choice = arguments.Value("on-duplicate");
+  if (choice.empty() || choice == "skip") {
+    return TOnDuplicate::kSkip;
+  }
+  if (choice == "replace") {
+    return TOnDuplicate::kReplace;
+  }
+  if (choice == "number") {
+    return TOnDuplicate::kNumber;
+  }
+  throw EUsageError("--on-duplicate is skip, replace or number, not " + choice, "import");
+}
+
+bool IsContactFileName(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".vcf" || extension == ".vcard" || extension == ".csv";
+}
+
+// The files an operand names: itself, or a folder's vCard and CSV files in name order.
+std::vector<std::string> FilesOf(const std::string& operand) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(operand, error)) {
+    return {operand};
+  }
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(operand, error)) {
+    if (entry.is_regular_file() && IsContactFileName(entry.path())) {
+      files.push_back(entry.path().string());
+    }
+  }
+  if (error) {
+    throw EBookError("Cannot read the folder " + operand + ": " + error.message());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+int RunImport(const TArguments& arguments) {
+  const TOnDuplicate onDuplicate = DuplicateOption(arguments);
+  // Every file is read before the book is opened, so that nothing is written when one fails.
+  std::vector<std::pair<std::string, TContactFile>> files;
+  for (std::size_t i = 1; i < arguments.Operands.size(); ++i) {
+    for (const std::string& name : FilesOf(arguments.Operands[i])) {
+      const auto [bytes, cause] = ReadWholeFile(name);
+      if (cause != 0) {
+        throw EBookError(FileErrorText(cause, 0, name));
+      }
+      TContactFile file = ReadContactFile(bytes);
+      if (!file.Understood) {
+        throw EBookError(name + " holds neither vCards nor CSV with a known header row");
+      }
+      files.emplace_back(name, std::move(file));
+    }
+  }
+  TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kCreate);
+  TBookImportTarget target(book);
+  TImportSummary summary;
+  for (const auto& [name, file] : files) {
+    CountUnnamed(file, name, summary);
+    ImportPeople(file.People, name, onDuplicate, target, summary);
+  }
+  book.Commit();
+  for (const std::string& line : SplitLines(SummaryText(summary))) {
+    if (!line.empty()) {
+      std::cout << Utf8ToTerminal(line) << '\n';
+    }
+  }
+  return 0;
+}
+
+}  // namespace lumbrel
