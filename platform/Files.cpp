@@ -140,6 +140,26 @@ FileResult<std::size_t> FileSystemApi::Write(int fd, const void* buffer, std::si
   return {done, 0};
 }
 
+FileResult<std::size_t> FileSystemApi::CopyRange(int from, int to, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, size - done, 0);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      const bool unsupported = errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                               errno == EOPNOTSUPP || errno == EBADF;
+      return {done, done == 0 && unsupported ? kNoKernelCopy : FailureCauseOf(errno)};
+    }
+    if (n == 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return {done, 0};
+}
+
 int FileSystemApi::Seek(int fd, long long offset) {
   return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? FailureCauseOf(errno) : 0;
 }

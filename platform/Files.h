@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@ enum FailureCause : int {
   kTooManyOpenFiles = 4,  // EMFILE, ENFILE
   kAccessDenied = 5,      // EACCES, EPERM, EROFS, a lock held elsewhere
   kDriveFull = 101,       // ENOSPC, EDQUOT
+  kNoKernelCopy = EXDEV,  // CopyRange: the kernel cannot copy between the two files
 };
 
 // The failure cause for an errno value (for a path, to tell a missing file from a missing folder).
@@ -53,6 +55,11 @@ class FileSystemApi {
   // Reads up to size bytes; fewer only at the end of the file.
   virtual FileResult<std::size_t> Read(int fd, void* buffer, std::size_t size);
   virtual FileResult<std::size_t> Write(int fd, const void* buffer, std::size_t size);
+  // Copies up to size bytes from from's position to to's position, both moving on, inside the
+  // kernel (file systems that can share the blocks instead of copying them); fewer only at the
+  // end of from. kNoKernelCopy, before any byte moved, when the kernel cannot copy between the
+  // two files: the caller reads and writes instead.
+  virtual FileResult<std::size_t> CopyRange(int from, int to, std::size_t size);
   // Moves the file position to offset from the start.
   virtual int Seek(int fd, long long offset);
   // Moves the file position to the end; gives the new position.
@@ -116,6 +123,10 @@ class TFile {
   }
   FileResult<std::size_t> Write(const void* buffer, std::size_t size) {
     return FileSystem().Write(fd_, buffer, size);
+  }
+  // Copies size bytes from from's position to this file's position (see CopyRange).
+  FileResult<std::size_t> CopyFrom(TFile& from, std::size_t size) {
+    return FileSystem().CopyRange(from.fd_, fd_, size);
   }
   int Seek(long long offset) { return FileSystem().Seek(fd_, offset); }
   FileResult<long long> SeekEnd() { return FileSystem().SeekEnd(fd_); }

@@ -39,6 +39,17 @@ TransferFailure WriteExactly(TFile& to, const void* data, std::size_t size) {
 }
 
 TransferFailure CopyBytes(TFile& from, TFile& to, long long length, TransferBuffer& buffer) {
+  if (length <= 0) {
+    return {};
+  }
+  const auto [copied, cause] = to.CopyFrom(from, static_cast<std::size_t>(length));
+  if (cause != kNoKernelCopy) {
+    if (cause != 0) {
+      return {cause, 0};
+    }
+    return copied == static_cast<std::size_t>(length) ? TransferFailure{}
+                                                      : TransferFailure{0, kNotAStoreFile};
+  }
   while (length > 0) {
     auto chunk = static_cast<std::size_t>(std::min<long long>(length, buffer.size));
     if (TransferFailure failure = ReadExactly(from, buffer.data.get(), chunk)) {

@@ -32,7 +32,8 @@ struct [[nodiscard]] TransferFailure {
 TransferFailure ReadExactly(TFile& from, void* data, std::size_t size);
 // Writes exactly size bytes; a short write is kCannotExtend.
 TransferFailure WriteExactly(TFile& to, const void* data, std::size_t size);
-// Moves length bytes from from's position to to's position, chunk by chunk through buffer.
+// Moves length bytes from from's position to to's position: inside the kernel where it can,
+// else chunk by chunk through buffer. A source that ends too soon is kNotAStoreFile.
 TransferFailure CopyBytes(TFile& from, TFile& to, long long length, TransferBuffer& buffer);
 
 }  // namespace lumbrel

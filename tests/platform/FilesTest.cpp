@@ -66,6 +66,46 @@ TEST(ExclusiveOpen, CreateNewRefusesAnExistingFileAndCreateTruncatesIt) {
   EXPECT_EQ(file.Size().value, 0);
 }
 
+TEST(SharedOpen, ReadersShareAFileThatWritersCannotHold) {
+  ScopedTempFolder folder;
+  std::string path = folder / "book";
+  testing::WriteBytes(path, "content");
+  TFile reader;
+  ASSERT_EQ(reader.Open(path, OpenMode::kReadShared), 0);
+  TFile secondReader;
+  EXPECT_EQ(secondReader.Open(path, OpenMode::kReadShared), 0);
+  for (OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kCreate}) {
+    TFile writer;
+    EXPECT_EQ(writer.Open(path, mode), kAccessDenied);
+  }
+  EXPECT_EQ(testing::ReadBytes(path), "content");
+  reader.Close();
+  secondReader.Close();
+  TFile writer;
+  ASSERT_EQ(writer.Open(path, OpenMode::kReadWrite), 0);
+  TFile lateReader;
+  EXPECT_EQ(lateReader.Open(path, OpenMode::kReadShared), kAccessDenied);
+}
+
+TEST(Files, ACopyMovesBytesFromOnePositionToAnotherAndStopsAtTheSourcesEnd) {
+  ScopedTempFolder folder;
+  testing::WriteBytes(folder / "from", "0123456789");
+  TFile from;
+  TFile to;
+  ASSERT_EQ(from.Open(folder / "from", OpenMode::kRead), 0);
+  ASSERT_EQ(to.Open(folder / "to", OpenMode::kCreate), 0);
+  ASSERT_EQ(to.Write("ab", 2).value, 2u);
+  ASSERT_EQ(from.Seek(3), 0);
+  auto [copied, cause] = to.CopyFrom(from, 4);
+  EXPECT_EQ(cause, 0);
+  EXPECT_EQ(copied, 4u);
+  auto [rest, restCause] = to.CopyFrom(from, 100);  // only three bytes are left
+  EXPECT_EQ(restCause, 0);
+  EXPECT_EQ(rest, 3u);
+  to.Close();
+  EXPECT_EQ(testing::ReadBytes(folder / "to"), "ab3456789");
+}
+
 TEST(TempNames, AreNewEmptyFilesWithThePrefixInTheTemporaryFolder) {
   ScopedTempFolder folder;
   EXPECT_EQ(FileSystem().TempFolder(), folder.WorkFolder());

@@ -176,6 +176,8 @@ class FaultyFileSystem : public FileSystemApi {
   int Rename(const std::string& from, const std::string& to) override {
     return failRename ? kAccessDenied : FileSystemApi::Rename(from, to);
   }
+  // Copies go through Write, so that every byte written can be made to fail.
+  FileResult<std::size_t> CopyRange(int, int, std::size_t) override { return {0, kNoKernelCopy}; }
 };
 
 }  // namespace lumbrel::testing
