@@ -1,6 +1,7 @@
-// A book file made of arbitrary bytes: opened, listed, every item read, packed, closed and
-// opened again. A book the store wrote must open again with every entry it held, and nothing
-// may read or write outside its memory.
+// A book file made of arbitrary bytes: read in place as lumbrel-book reads it, then opened,
+// listed, every item read, packed, closed and opened again. Both readers must find the same
+// entries, a book the store wrote must open again with every entry it held, and nothing may
+// read or write outside its memory.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Collation.h"
 #include "store/RIR.h"
+#include "store/StoreReader.h"
 
 namespace lumbrel::fuzzing {
 namespace {
@@ -33,6 +35,25 @@ std::vector<std::string> ReadEverything(TItemStore& store) {
   return keys.ToVector();
 }
 
+// The number of entries the in-place reader finds, each read; -1 when it refuses the file.
+int ReadInPlace(const std::string& book) {
+  try {
+    TStoreReader reader(book);
+    for (int i = 0; i < reader.Count(); ++i) {
+      int position = -1;
+      FUZZ_CHECK(reader.Find(reader.Key(i), position));
+      try {
+        reader.Read(i);
+      } catch (const EStoreError&) {
+        // A damaged entry is reported, not read.
+      }
+    }
+    return reader.Count();
+  } catch (const EStoreError&) {
+    return -1;
+  }
+}
+
 }  // namespace
 }  // namespace lumbrel::fuzzing
 
@@ -48,12 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::string book = fuzzing::Scratch::Get().Folder() + "/book.rir";
   std::ofstream(book, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  const int inPlace = fuzzing::ReadInPlace(book);
   TItemStore store;
   store.SetFileName(book);
   if (store.FileName().empty()) {
     return 0;  // not a book; refused with a message
   }
   const std::vector<std::string> keys = fuzzing::ReadEverything(store);
+  FUZZ_CHECK(inPlace < 0 || inPlace == static_cast<int>(keys.size()));
   try {
     store.SaveIndex();
     store.Pack();

@@ -21,10 +21,11 @@ TStoreReader::TStoreReader(std::string fileName) : fileName_(std::move(fileName)
 }
 
 void TStoreReader::ReadIndexSection() {
-  const auto [fileLength, failure] = file_.Size();
-  if (failure != 0) {
-    RaiseFileError(failure, 0);
+  const FileResult<long long> size = file_.Size();
+  if (size.cause != 0) {
+    RaiseFileError(size.cause, 0);
   }
+  const long long fileLength = size.value;
   // Reads a section's magic and length at place; the length must fit in what the file holds.
   auto sectionHeader = [&](long long place, std::string_view magic) {
     char header[8];
