@@ -443,7 +443,12 @@ std::int32_t lineShutdown(HLINEAPP lineApp) {
   }
   board.apps.erase(lineApp);
   if (board.apps.empty()) {
-    // No line is left, so no handle either; a hang-up still under way ends with its device.
+    // No line is left, so no handle either. Closing the lines asked every call to hang up; a
+    // hang-up still under way (a data call leaves data mode first) is finished before its device
+    // goes, so no modem is left online or off the hook.
+    for (const std::unique_ptr<TLineDevice>& device : board.devices) {
+      device->WaitForHangUp();
+    }
     board.calls.clear();
     board.devices.clear();
   }

@@ -21,6 +21,11 @@ class TLineDevice {
   // Ends the call in progress, at whatever stage it is. Before: a Dial succeeded and no HangUp
   // has been asked for since. OnHangUpDone follows once, when the device is free again.
   virtual void HangUp() = 0;
+  // Returns once a hang-up asked for is done, running what is left of it (a data call's escape,
+  // the hang-up command and the device's answers) on a loop of its own: the line API calls it
+  // before the devices go, when the program's loop may no longer run. OnHangUpDone follows as
+  // usual. Without a hang-up under way it returns at once.
+  virtual void WaitForHangUp() = 0;
 
   // The call's later states (LINECALLSTATE_*) with their detail, in order, until it is
   // disconnected; nothing is reported after LINECALLSTATE_DISCONNECTED or after HangUp.

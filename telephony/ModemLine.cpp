@@ -55,13 +55,7 @@ std::int32_t TModemLine::Dial(const std::string& dialString, std::uint32_t media
   if (!port_.Open(devicePath_)) {
     return LINEERR_RESOURCEUNAVAIL;
   }
-  loop_ = &MessageLoop();
-  std::weak_ptr<int> alive = alive_;
-  watch_ = loop_->WatchReadable(port_.Descriptor(), [this, alive] {
-    if (!alive.expired()) {
-      OnReadable();
-    }
-  });
+  WatchPort(MessageLoop());
   voice_ = mediaMode != LINEMEDIAMODE_DATAMODEM;
   std::string command = voice_ ? "ATD" + dialString + ";\r" : "ATDT" + dialString + "\r";
   if (!port_.Write(command)) {
@@ -82,6 +76,50 @@ void TModemLine::HangUp() {
   } else {
     WriteHangUp();
   }
+}
+
+void TModemLine::WaitForHangUp() {
+  if (!port_.IsOpen() ||
+      (phase_ != Phase::kGuarding && phase_ != Phase::kEscaping && phase_ != Phase::kHangingUp)) {
+    return;  // no hang-up under way, or nothing left to tell the modem
+  }
+  TPollLoop own;
+  ScopedMessageLoop useOwn(own);
+  if (watch_ != 0) {
+    loop_->Unwatch(watch_);
+  }
+  WatchPort(own);
+  // The step under way starts again on this loop; its timer on the old one no longer applies.
+  switch (phase_) {
+    case Phase::kGuarding:
+      Enter(Phase::kGuarding);
+      After(kGuardMs, &TModemLine::WriteEscape);
+      break;
+    case Phase::kEscaping:
+      Enter(Phase::kEscaping);
+      After(kEscapeReplyMs, &TModemLine::WriteHangUp);
+      break;
+    default:
+      Enter(Phase::kHangingUp);
+      After(kHangUpReplyMs, &TModemLine::HangUpUnanswered);
+      break;
+  }
+  // Each step's own time limit ends it; the wait's limit only guards against a step without one.
+  own.RunUntil([this] { return phase_ == Phase::kIdle; },
+               2 * (kGuardMs + kEscapeReplyMs + kHangUpReplyMs));
+  if (phase_ != Phase::kIdle) {
+    FinishHangUp(LINEERR_OPERATIONFAILED);
+  }
+}
+
+void TModemLine::WatchPort(TMessageLoop& loop) {
+  loop_ = &loop;
+  std::weak_ptr<int> alive = alive_;
+  watch_ = loop_->WatchReadable(port_.Descriptor(), [this, alive] {
+    if (!alive.expired()) {
+      OnReadable();
+    }
+  });
 }
 
 void TModemLine::OnReadable() {

@@ -24,6 +24,7 @@ class TModemLine : public TLineDevice {
 
   std::int32_t Dial(const std::string& dialString, std::uint32_t mediaMode) override;
   void HangUp() override;
+  void WaitForHangUp() override;
 
  private:
   enum class Phase {
@@ -38,6 +39,8 @@ class TModemLine : public TLineDevice {
     kHangingUp,   // "ATH" written, waiting for OK
   };
 
+  // Hears the port from loop.
+  void WatchPort(TMessageLoop& loop);
   void OnReadable();
   void HandleLine(std::string_view line);
   void HandleCallResult(std::string_view line);

@@ -169,6 +169,8 @@ std::int32_t lineDeallocateCall(HCALL call);
 std::int32_t lineClose(HLINE line);
 
 // Ends the application's use of the line API: closes its lines; no more messages come to it.
+// When it was the last application, the devices go too, once every call has been hung up: this
+// waits for a hang-up under way (a data call's takes a few seconds).
 std::int32_t lineShutdown(HLINEAPP lineApp);
 
 // Starts the application's use of a line in one step: lineInitialize (null name), then, when

@@ -210,5 +210,20 @@ TEST_F(CallWindowTest, ClosingTheCallWindowHangsUpItsCall) {
   EXPECT_EQ(ModemCommands(), (Texts{"ATD111;", "ATH"}));
 }
 
+TEST_F(CallWindowTest, EndingTheProgramDuringAModemCallLeavesDataModeAndHangsUp) {
+  StartModem({"--delay", "50"});
+  auto* call = Application().CreateForm<TfrmTAPICall>();
+  auto* monitor = Application().CreateForm<TfrmTAPIMon>();
+  call->Show();
+  call->grpMode->UserSelect(1);
+  call->btnCall->UserClick();
+  ASSERT_TRUE(RunUntilLogged(*call->Memo1, "Connected: Lumbrel"));
+
+  // The program's end frees its windows, newest first, and runs its loop no more.
+  monitor->Free();
+  call->Free();
+  EXPECT_EQ(ModemCommands(), (Texts{"ATDT111", "+++", "ATH"}));
+}
+
 }  // namespace
 }  // namespace lumbrel
