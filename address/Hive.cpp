@@ -243,10 +243,6 @@ THiveHandle HiveRoot(int index) {
   return kRootBase + static_cast<THiveHandle>(index);
 }
 
-const char* HiveRootName(int index) {
-  return kRootNames[index];
-}
-
 std::string HivePath() {
   const char* path = std::getenv("LUMBREL_REGISTRY");
   if (path != nullptr && *path != '\0') {

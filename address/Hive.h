@@ -26,7 +26,6 @@ inline constexpr int kHiveRootCount = 6;
 // The root handles, in the order HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE,
 // HKEY_USERS, HKEY_CURRENT_CONFIG, HKEY_DYN_DATA.
 THiveHandle HiveRoot(int index);
-const char* HiveRootName(int index);
 
 inline constexpr int kHiveDamaged = 74;         // EBADMSG: the file is no hive file
 inline constexpr int kHiveBadHandle = 9;        // EBADF: not a handle of an open key

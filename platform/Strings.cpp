@@ -35,15 +35,6 @@ void TStrings::AddStrings(const std::vector<std::string>& strings) {
   EndUpdate();
 }
 
-void TStrings::Assign(const TStrings& other) {
-  BeginUpdate();
-  Clear();
-  for (int i = 0; i < other.Count(); ++i) {
-    AddObject(other.Get(i), other.GetObject(i));
-  }
-  EndUpdate();
-}
-
 void TStrings::BeginUpdate() {
   ++updateCount_;
 }

@@ -35,7 +35,6 @@ class TStrings : public TObject {
   // First position whose string equals s under the list's comparison, or -1.
   virtual int IndexOf(const std::string& s) const;
   void AddStrings(const std::vector<std::string>& strings);
-  void Assign(const TStrings& other);
 
   // Brackets a batch of changes; views of the list may redraw once, at the end.
   void BeginUpdate();

@@ -54,10 +54,6 @@ class TItemStore : public TComponent {
   // The percentage of GetItem calls served from the cache; writing any value resets the count.
   int CacheFrequency() const { return cache_.Frequency(); }
   void SetCacheFrequency(int) { cache_.ResetCounters(); }
-  std::string AboutVersion() const { return "1.01"; }
-  void SetAboutVersion(const std::string&) {}
-  std::string AboutAuthor() const { return "The Lumbrel developers"; }
-  void SetAboutAuthor(const std::string&) {}
 
   // The current item: its position in key order, its key and the length of the data GetItem
   // delivers (0 for an item whose block lies outside the data section). On an empty store they

@@ -390,10 +390,6 @@ TTabSheet::TTabSheet(TComponent* owner, TPageControl& pageControl)
   pageControl.pages_.push_back(this);
 }
 
-TTabSheet* TPageControl::ActivePage() const {
-  return (activePage_ >= 0 && activePage_ < PageCount()) ? pages_[activePage_] : nullptr;
-}
-
 void TPageControl::SetActivePageIndex(int index) {
   if (index >= 0 && index < PageCount()) {
     activePage_ = index;

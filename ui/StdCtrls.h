@@ -139,8 +139,6 @@ class TListBox : public TWinControl {
   // The selected entry, -1 for none (also once the entry is gone from Items).
   int ItemIndex() const { return itemIndex_ < items_->Count() ? itemIndex_ : -1; }
   void SetItemIndex(int index);
-  int ItemHeight() const { return itemHeight_; }
-  void SetItemHeight(int height) { itemHeight_ = height; }
 
   // A person selected entry index (mouse or keys): ItemIndex, then OnClick.
   void UserSelect(int index);
@@ -148,7 +146,6 @@ class TListBox : public TWinControl {
  private:
   std::unique_ptr<TControlItems> items_;
   int itemIndex_ = -1;
-  int itemHeight_ = 13;
 };
 
 enum class TComboBoxStyle { csDropDown, csDropDownList };
@@ -244,12 +241,9 @@ class TSpeedButton : public TControl {
   explicit TSpeedButton(TComponent* owner) : TControl(owner) { SetShowHint(true); }
   const std::string& Glyph() const { return glyph_; }
   void SetGlyph(const std::string& glyph);
-  int NumGlyphs() const { return numGlyphs_; }
-  void SetNumGlyphs(int count) { numGlyphs_ = count; }
 
  private:
   std::string glyph_;
-  int numGlyphs_ = 1;
 };
 
 // A flat toolbar button: picture above a bold caption, teal while the pointer is not over it.
@@ -350,7 +344,6 @@ class TPageControl : public TWinControl {
   explicit TPageControl(TComponent* owner) : TWinControl(owner) {}
   int PageCount() const { return static_cast<int>(pages_.size()); }
   TTabSheet* Page(int index) const { return pages_.at(index); }
-  TTabSheet* ActivePage() const;
   int ActivePageIndex() const { return activePage_; }
   void SetActivePageIndex(int index);
   TNotifyEvent OnChange;

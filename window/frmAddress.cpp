@@ -237,7 +237,6 @@ void TAddress::BuildToolbar() {
 
 void TAddress::BuildNamesAndFields() {
   KeyList = Place<TListBox>(this, this, "KeyList", 8, 56, 153, 329);
-  KeyList->SetItemHeight(13);
   KeyList->SetTabStop(false);
   KeyList->SetHint("Names");  // what a screen reader calls the list; it shows no tooltip
   KeyList->OnClick = [this](TObject*) { KeyListClick(); };
@@ -280,10 +279,8 @@ void TAddress::BuildHomeTab() {
   Edit7 = MakeEdit(this, TabSheet1, "Edit7", 216, 24, 169);
   SpeedButton1 =
       MakeSpeedButton(this, TabSheet1, "SpeedButton1", 384, 23, 25, 25, "dial", "Phone Number");
-  SpeedButton1->SetNumGlyphs(2);
   SpeedButton1->OnClick = [this](TObject*) { SpeedButton1Click(); };
   sbHangUpH = MakeSpeedButton(this, TabSheet1, "sbHangUpH", 409, 23, 25, 25, "hangup", "Hang up");
-  sbHangUpH->SetNumGlyphs(2);
   sbHangUpH->SetVisible(false);
   sbHangUpH->OnClick = [this](TObject*) { sbHangUpBClick(); };
 
@@ -335,10 +332,8 @@ void TAddress::BuildBusinessTab() {
   Edit17 = MakeEdit(this, TabSheet2, "Edit17", 216, 24, 170);
   SpeedButton2 =
       MakeSpeedButton(this, TabSheet2, "SpeedButton2", 384, 24, 25, 25, "dial", "Phone Number");
-  SpeedButton2->SetNumGlyphs(2);
   SpeedButton2->OnClick = [this](TObject*) { SpeedButton2Click(); };
   sbHangUpB = MakeSpeedButton(this, TabSheet2, "sbHangUpB", 409, 24, 25, 25, "hangup", "Hang up");
-  sbHangUpB->SetNumGlyphs(2);
   sbHangUpB->SetVisible(false);
   sbHangUpB->OnClick = [this](TObject*) { sbHangUpBClick(); };
 
