@@ -11,7 +11,7 @@ TfrmTAPICall::TfrmTAPICall(TComponent* owner) : TForm(owner) {
   SetCaption("TAPI Call");
   SetBorderStyle(TFormBorderStyle::bsDialog);
   SetClientSize(353, 177);
-  SetFont(TFont{.Name = "MS Sans Serif", .Size = 8, .Color = clBlack});
+  SetFont(TFont{.Name = "MS Sans Serif", .Size = 8, .Color = clWindowText});
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnDestroy = [this](TObject* Sender) { FormDestroy(Sender); };
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };

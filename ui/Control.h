@@ -18,11 +18,13 @@ using TColor = std::uint32_t;
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
 constexpr TColor clTeal = 0x808000;
+constexpr TColor clNavy = 0x800000;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clAqua = 0xFFFF00;
 constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clBtnFace = 0xC0C0C0;  // the desktop's face colour
-constexpr TColor clWindow = 0xFFFFFE;   // the desktop's field colour
+constexpr TColor clBtnFace = 0xC0C0C0;       // the desktop's face colour
+constexpr TColor clWindow = 0xFFFFFE;        // the desktop's field colour
+constexpr TColor clWindowText = 0xFF000008;  // the desktop's text colour
 constexpr TColor clDefault = 0xFFFFFFFF;
 
 // A font by points (Size) or by pixels (PixelHeight, when not 0).
@@ -31,7 +33,7 @@ struct TFont {
   int Size = 8;
   int PixelHeight = 0;
   bool Bold = false;
-  TColor Color = clBlack;
+  TColor Color = clWindowText;
 };
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };

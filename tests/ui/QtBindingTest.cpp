@@ -1,7 +1,9 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -14,8 +16,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+#include <map>
 #include "telephony/Callform.h"
+
 #include "tests/ui/QtFixture.h"
+#include "ui/qt/Appearance.h"
 #include "ui/qt/ButtonViews.h"
 
 namespace lumbrel::testing {
@@ -97,6 +103,91 @@ TEST_F(QtTest, TheFormTakesItsShortcutBeforeTheFocusedField) {
   QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(log, (Log{"saved", "saved"}));
   EXPECT_EQ(edit->text(), "");
+}
+
+// The pixels of area that stand out from its most common colour (its background) are, on
+// average, lighter than it: light text on a dark ground.
+bool LightTextOnDark(const QImage& shot, const QRect& area) {
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      ++counts[shot.pixel(x, y)];
+    }
+  }
+  const QColor ground(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                        return a.second < b.second;
+                      })->first);
+  double text = 0;
+  int pixels = 0;
+  for (const auto& [rgb, count] : counts) {
+    if (qt::ContrastRatio(QColor(rgb), ground) >= 3) {
+      text += QColor(rgb).lightnessF() * count;
+      pixels += count;
+    }
+  }
+  return pixels > 20 && ground.lightnessF() < 0.4 && text / pixels > 0.6;
+}
+
+// A dark desktop: the fields and labels take its palette, and an explicit colour that would
+// not read on it (the selector's teal, a black label) gives way to the palette's text.
+TEST_F(QtTest, ADarkPaletteGivesLightTextOnDarkFields) {
+  const QPalette previous = QApplication::palette();
+  QPalette dark;
+  for (auto [role, color] : {std::pair{QPalette::Window, QColor(0x30, 0x30, 0x30)},
+                             std::pair{QPalette::WindowText, QColor(0xee, 0xee, 0xee)},
+                             std::pair{QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
+                             std::pair{QPalette::Text, QColor(0xee, 0xee, 0xee)},
+                             std::pair{QPalette::Button, QColor(0x3c, 0x3c, 0x3c)},
+                             std::pair{QPalette::ButtonText, QColor(0xee, 0xee, 0xee)}}) {
+    dark.setColor(role, color);
+  }
+  QApplication::setPalette(dark);
+  auto* form = new TBindingForm(&Application());
+  auto* teal = form->Place<TLabel>("Label8", 200, 200, 150, 16);
+  teal->SetCaption("Dividir Azizaza Vire");
+  teal->SetFont(TFont{.Name = "Arial", .Size = 10, .Bold = true, .Color = clTeal});
+  auto* black = form->Place<TLabel>("Label9", 200, 230, 150, 16);
+  black->SetCaption("Rename To:");
+  black->SetFont(TFont{.Name = "Arial", .Size = 10, .Bold = true, .Color = clBlack});
+  Application().Adopt(form);
+  form->edit->SetText("Ann Smith");
+  form->Show();
+  QWidget* window = WidgetOf<QWidget>(*form);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const QImage shot = window->grab().toImage();
+  QDir().mkpath(LUMBREL_TEST_ARTIFACTS);
+  shot.save(LUMBREL_TEST_ARTIFACTS "/dark-palette.png");
+  QApplication::setPalette(previous);
+
+  for (TControl* control : std::initializer_list<TControl*>{form->edit, form->label, teal, black}) {
+    // Inside the frame a field draws around itself.
+    EXPECT_TRUE(
+        LightTextOnDark(shot, WidgetOf<QWidget>(*control)->geometry().adjusted(3, 3, -3, -3)))
+        << control->Name() << " (see dark-palette.png)";
+  }
+}
+
+// A desktop font twice the forms' design font: the forms grow with it, in steps, so nothing
+// is clipped.
+TEST_F(QtTest, FormsGrowWithTheDesktopFont) {
+  const QFont previous = QApplication::font();
+  QFont large = previous;
+  large.setPointSizeF(previous.pointSizeF() * 2);
+  QApplication::setFont(large);
+  const double scale = qt::FormScale();
+  TBindingForm& form = ShownForm();
+  QWidget* window = WidgetOf<QWidget>(form);
+  auto* check = WidgetOf<QCheckBox>(*form.check);
+  const QSize windowSize = window->size();
+  const QRect editPlace = WidgetOf<QWidget>(*form.edit)->geometry();
+  const bool captionFits = check->width() >= check->sizeHint().width();
+  QApplication::setFont(previous);
+
+  EXPECT_GE(scale, 1.5);
+  EXPECT_EQ(windowSize, QSize(std::lround(400 * scale), std::lround(300 * scale)));
+  EXPECT_EQ(editPlace, QRect(std::lround(8 * scale), std::lround(24 * scale),
+                             std::lround(150 * scale), std::lround(21 * scale)));
+  EXPECT_TRUE(captionFits) << "the check box's caption is clipped";
 }
 
 TEST_F(QtTest, FieldsNameThemselvesAfterTheirLabel) {

@@ -47,17 +47,35 @@ TEST_F(QtTest, QuestionBoxIsCaptionedConfirmWithYesNoCancel) {
 TEST_F(QtTest, PlainMessageHasTheCaptionAndOk) {
   QString caption, text;
   QMessageBox::StandardButtons buttons;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
   WhenModal([&](QWidget& widget) {
     auto& box = static_cast<QMessageBox&>(widget);
     caption = box.windowTitle();
     text = box.text();
     buttons = box.standardButtons();
+    icon = box.icon();
     box.button(QMessageBox::Ok)->click();
   });
   ShowMessage("Name already has an entry!");
   EXPECT_EQ(caption, "Lumbrel");
   EXPECT_EQ(text, "Name already has an entry!");
   EXPECT_EQ(buttons, QMessageBox::Ok);
+  EXPECT_EQ(icon, QMessageBox::Information);
+}
+
+// A short text under a long title: the box is wide enough for the whole title.
+TEST_F(QtTest, AMessageBoxShowsItsWholeTitle) {
+  Application().SetTitle("Lumbrel address books beside the clock, with a long title");
+  int width = 0, titleWidth = 0;
+  WhenModal([&](QWidget& widget) {
+    auto& box = static_cast<QMessageBox&>(widget);
+    width = box.width();
+    titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle());
+    box.button(QMessageBox::Ok)->click();
+  });
+  ShowMessage("Saved.");
+  Application().SetTitle("Lumbrel");
+  EXPECT_GT(width, titleWidth);
 }
 
 TEST_F(QtTest, ClipboardHoldsTheTextInUnicode) {

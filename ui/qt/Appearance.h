@@ -13,15 +13,31 @@ class QWidget;
 
 namespace lumbrel::qt {
 
-// The Qt font for a control's font: points, or pixels when PixelHeight is set. The classic
-// desktop faces fall back to metric-compatible free ones ("MS Sans Serif", "Arial").
-QFont FontOf(const TFont& font);
-// An explicit colour; nothing for clDefault and the desktop's own face and field colours,
-// which the widgets' style gives.
+// The Qt font for a control's font: points, or pixels when PixelHeight is set, both times
+// scale. The classic desktop faces fall back to metric-compatible free ones ("MS Sans Serif",
+// "Arial").
+QFont FontOf(const TFont& font, double scale = 1.0);
+// An explicit colour; nothing for clDefault and the desktop's own colours (face, field, text),
+// which the desktop's palette gives.
 std::optional<QColor> ColorOf(TColor color);
 
-// Sets the widget's font and its text colour roles.
-void ApplyFont(QWidget& widget, const TFont& font);
+// How much the forms grow with the desktop's font: the ratio of its height to the forms'
+// design font (8-point "MS Sans Serif"), in quarter steps and never below 1, as classic form
+// scaling grows a form designed for small fonts on a desktop with large ones.
+double FormScale();
+// A form's length (a place or a size) on the screen.
+int Scaled(int length);
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+// The colour the widget draws text in: the desktop palette's, or the explicit colour wanted
+// while it stands out at least 4.5:1 against the background (the control's explicit colour,
+// else the palette's); a colour that does not is replaced by the palette's text colour (by
+// black or white, whichever reads better, on an explicit background).
+QColor TextColor(const QWidget& widget, TColor wanted, TColor background = clDefault);
+
+// Sets the widget's font, scaled, and its text colour roles (TextColor on background).
+void ApplyFont(QWidget& widget, const TFont& font, TColor background);
 // Fills the background role with color, or leaves the style's colour for system colours.
 void ApplyColor(QWidget& widget, TColor color, QPalette::ColorRole role);
 

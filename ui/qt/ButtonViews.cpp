@@ -76,9 +76,10 @@ TExplorerButtonWidget::TExplorerButtonWidget(QWidget* parent) : QToolButton(pare
   setIconSize(QSize(24, 24));
 }
 
-void TExplorerButtonWidget::SetRestingColor(const QColor& color) {
-  resting_ = color;
-  ShowColor(underMouse() ? QColor(0, 0, 128) : resting_);
+void TExplorerButtonWidget::SetColors(const QColor& resting, const QColor& hovered) {
+  resting_ = resting;
+  hovered_ = hovered;
+  ShowColor(underMouse() ? hovered_ : resting_);
 }
 
 void TExplorerButtonWidget::ShowColor(const QColor& color) {
@@ -91,7 +92,7 @@ void TExplorerButtonWidget::ShowColor(const QColor& color) {
 }
 
 void TExplorerButtonWidget::enterEvent(QEnterEvent* event) {
-  ShowColor(QColor(0, 0, 128));
+  ShowColor(hovered_);
   QToolButton::enterEvent(event);
 }
 
@@ -119,7 +120,7 @@ void TExplorerButtonView::Update(TProperty property) {
       tool_->setIcon(Picture(button_.Glyph()));
       break;
     case TProperty::kFont:
-      tool_->SetRestingColor(ColorOf(button_.Font().Color).value_or(QColor(Qt::black)));
+      tool_->SetColors(TextColor(*tool_, button_.Font().Color), TextColor(*tool_, clNavy));
       break;
     default:
       break;

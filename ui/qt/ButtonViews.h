@@ -44,7 +44,8 @@ class TSpeedButtonView : public TWidgetView {
 class TExplorerButtonWidget : public QToolButton {
  public:
   explicit TExplorerButtonWidget(QWidget* parent);
-  void SetRestingColor(const QColor& color);
+  // The caption's colour while the pointer is away from the button and while it is over it.
+  void SetColors(const QColor& resting, const QColor& hovered);
 
  protected:
   void enterEvent(QEnterEvent* event) override;
@@ -53,6 +54,7 @@ class TExplorerButtonWidget : public QToolButton {
  private:
   void ShowColor(const QColor& color);
   QColor resting_;
+  QColor hovered_;
 };
 
 // TExplorerButton: with a drop-down menu, the press opens the menu (the model asks the shell

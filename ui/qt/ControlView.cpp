@@ -74,8 +74,8 @@ void TWidgetView::PropertyChanged(TProperty property) {
   switch (property) {
     case TProperty::kBounds:
       if (FollowsLayout()) {
-        widget_->setGeometry(control_->Left(), control_->Top(), control_->Width(),
-                             control_->Height());
+        widget_->setGeometry(Scaled(control_->Left()), Scaled(control_->Top()),
+                             Scaled(control_->Width()), Scaled(control_->Height()));
       }
       break;
     case TProperty::kVisible:
@@ -87,10 +87,11 @@ void TWidgetView::PropertyChanged(TProperty property) {
       widget_->setEnabled(control_->Enabled());
       break;
     case TProperty::kFont:
-      ApplyFont(*widget_, control_->Font());
+      ApplyFont(*widget_, control_->Font(), control_->Color());
       break;
     case TProperty::kColor:
       ApplyColor(*widget_, control_->Color(), ColorRole());
+      ApplyFont(*widget_, control_->Font(), control_->Color());  // the text must still read
       break;
     case TProperty::kHint:
     case TProperty::kCaption:

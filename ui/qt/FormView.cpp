@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "ui/qt/AnsiText.h"
+#include "ui/qt/Appearance.h"
 
 namespace lumbrel::qt {
 namespace {
@@ -107,9 +108,9 @@ void TFormWindowView::ApplyGeometry() {
   if (form->BorderStyle() == TFormBorderStyle::bsSizeable) {
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    window_->resize(form->ClientWidth(), form->ClientHeight());
+    window_->resize(Scaled(form->ClientWidth()), Scaled(form->ClientHeight()));
   } else {
-    window_->setFixedSize(form->ClientWidth(), form->ClientHeight());
+    window_->setFixedSize(Scaled(form->ClientWidth()), Scaled(form->ClientHeight()));
   }
   // A centred window is placed once, when first shown; after that it goes where it is put.
   if (form->Position() == TPosition::poDesigned || shownBefore_) {

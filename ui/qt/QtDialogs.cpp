@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include "ui/StdCtrls.h"
@@ -29,13 +30,24 @@ TDialogKind KindOf(TMsgDlgType type) {
   return {"Information", QMessageBox::Information};
 }
 
+// Widens the box so its title shows whole beside the title bar's buttons.
+void FitTitle(QMessageBox& box) {
+  constexpr int kTitleBarButtons = 120;
+  const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
+
 }  // namespace
 
 void TQtMessageBoxes::ShowMessage(const std::string& caption, const std::string& text) {
-  QMessageBox box(QMessageBox::NoIcon, FromAnsi(caption), FromAnsi(text), QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Information, FromAnsi(caption), FromAnsi(text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName("Message");
   box.setWindowModality(Qt::ApplicationModal);
+  FitTitle(box);
   box.exec();
 }
 
@@ -56,6 +68,7 @@ int TQtMessageBoxes::MessageDlg(const std::string& text, TMsgDlgType type, TMsgD
                   QApplication::activeWindow());
   box.setObjectName("MessageDlg");
   box.setWindowModality(Qt::ApplicationModal);
+  FitTitle(box);
   for (const Answer& answer : answers) {
     if (buttons & answer.button) {
       box.addButton(answer.qt);
