@@ -16,6 +16,8 @@ e2e_shot setup-opened
 # The first box, on the tab page below the 50-pixel button strip and the tab.
 e2e_click "$setup" 120 $((50 + SETUP_TAB_TOP + 48))
 e2e_click "$setup" 41 25  # Save Changes
+# Each value is written in turn: wait for the last before reading them.
+e2e_wait "the options to be saved" '[ "$(e2e_hive_value UseWeb)" = dword:00000001 ]'
 e2e_shot setup-saved
 e2e_expect_hive StartMinimised dword:ffffffff
 e2e_expect_hive UseEMail dword:00000001
