@@ -8,7 +8,7 @@
 
 namespace lumbrel {
 
-void AppendIndexEntry(std::string& out, const std::string& key, std::int32_t offset,
+void AppendIndexEntry(std::string& out, std::string_view key, std::int32_t offset,
                       std::int32_t size) {
   char fields[kEntryOverhead] = {};
   PutInt32(fields + 1, offset);
@@ -28,7 +28,7 @@ void IndexSectionWriter::Begin(std::int32_t count) {
   buffer_.append(bytes, sizeof bytes);
 }
 
-void IndexSectionWriter::Add(const std::string& key, std::int32_t offset, std::int32_t size) {
+void IndexSectionWriter::Add(std::string_view key, std::int32_t offset, std::int32_t size) {
   AppendIndexEntry(buffer_, key, offset, size);
   if (buffer_.size() + kMaxEntrySize > bufferSize_) {
     Flush();

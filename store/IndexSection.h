@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/Files.h"
 #include "store/Transfer.h"
@@ -11,7 +12,7 @@
 namespace lumbrel {
 
 // Appends one index entry (key, zero byte, offset, size, reserved zero) to out.
-void AppendIndexEntry(std::string& out, const std::string& key, std::int32_t offset,
+void AppendIndexEntry(std::string& out, std::string_view key, std::int32_t offset,
                       std::int32_t size);
 
 // Writes an index section into file: the count, then the entries in the order they are added
@@ -21,7 +22,7 @@ class IndexSectionWriter {
  public:
   IndexSectionWriter(TFile& file, std::size_t bufferSize);
   void Begin(std::int32_t count);
-  void Add(const std::string& key, std::int32_t offset, std::int32_t size);
+  void Add(std::string_view key, std::int32_t offset, std::int32_t size);
   // Writes what is left. Gives what went wrong first: a failure cause, or kCannotExtend when
   // the file took fewer bytes than given.
   TransferFailure Finish();

@@ -7,4 +7,5 @@
 #include "store/KeyFilter.h"
 #include "store/StoreErrors.h"
 #include "store/StoreFileName.h"
+#include "store/StoreEditor.h"
 #include "store/StoreReader.h"

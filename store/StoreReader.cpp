@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Collation.h"
-#include "platform/Strings.h"
 #include "store/FileFormat.h"
 #include "store/StoreErrors.h"
 #include "store/Transfer.h"
 
 namespace lumbrel {
 
-TStoreReader::TStoreReader(std::string fileName) : fileName_(std::move(fileName)) {
-  if (int cause = file_.Open(fileName_, OpenMode::kReadShared)) {
+TStoreReader::TStoreReader(std::string fileName, OpenMode mode) : fileName_(std::move(fileName)) {
+  if (int cause = file_.Open(fileName_, mode)) {
     RaiseFileError(cause, 0);
   }
   ReadIndexSection();
@@ -64,7 +62,8 @@ void TStoreReader::ParseEntries() {
     }
     const auto length = std::min<std::ptrdiff_t>(zero - place, kMaxKeyLength);
     entries_.push_back({static_cast<std::uint32_t>(place - begin),
-                        static_cast<std::uint8_t>(length), GetInt32(zero + 1), GetInt32(zero + 5)});
+                        static_cast<std::uint8_t>(length),
+                        {GetInt32(zero + 1), GetInt32(zero + 5)}});
     place = zero + kEntryOverhead;
   }
 }
@@ -90,33 +89,25 @@ std::string_view TStoreReader::Key(int position) const {
 }
 
 bool TStoreReader::Find(std::string_view key, int& position) const {
-  key = key.substr(0, kMaxKeyLength);
-  auto compareAt = [&](int i) { return CompareKeys(KeyOf(entries_[i]), key); };
-  if (!FindSorted(Count(), compareAt, TDuplicates::dupError, position)) {
-    return false;
+  return FindEqualKey(
+      Count(), [&](int i) { return KeyOf(entries_[i]); }, key.substr(0, kMaxKeyLength), position);
+}
+
+TStoreReader::TBlockPlace TStoreReader::Place(int position) const {
+  if (position < 0 || position >= Count()) {
+    throw EStoreListError(kListIndexOutOfBounds);
   }
-  // Equal keys stand together; the first spelled exactly as key wins, else the first of them.
-  while (position > 0 && compareAt(position - 1) == 0) {
-    --position;
-  }
-  for (int i = position; i < Count() && compareAt(i) == 0; ++i) {
-    if (KeyOf(entries_[i]) == key) {
-      position = i;
-      break;
-    }
-  }
-  return true;
+  return entries_[position].place;
 }
 
 std::vector<char> TStoreReader::Read(int position) {
-  const Entry& entry = entries_.at(static_cast<std::size_t>(position));
-  if (entry.offset < 0 || entry.size < 0 ||
-      static_cast<long long>(entry.offset) + entry.size > dataLength_) {
+  const TBlockPlace place = Place(position);
+  if (!Inside(place)) {
     RaiseIndexError(kNotAStoreFile);
   }
-  std::vector<char> block(static_cast<std::size_t>(entry.size));
-  const long long place = 8 + static_cast<long long>(entry.offset);
-  if (file_.Seek(place) != 0 || ReadExactly(file_, block.data(), block.size())) {
+  std::vector<char> block(static_cast<std::size_t>(place.size));
+  const long long at = 8 + static_cast<long long>(place.offset);
+  if (file_.Seek(at) != 0 || ReadExactly(file_, block.data(), block.size())) {
     RaiseIndexError(kNotAStoreFile);
   }
   return block;

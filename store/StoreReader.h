@@ -5,9 +5,33 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Collation.h"
 #include "platform/Files.h"
+#include "platform/Strings.h"
 
 namespace lumbrel {
+
+// Binary search over count keys in ascending key order, keyAt(i) giving key i: true and the
+// position of the key equal to key (letter case ignored; of several equal keys, the first one
+// spelled exactly as key, else the first of them), or false and where key would go.
+template <class KeyAt>
+bool FindEqualKey(int count, KeyAt keyAt, std::string_view key, int& position) {
+  auto compareAt = [&](int i) { return CompareKeys(keyAt(i), key); };
+  if (!FindSorted(count, compareAt, TDuplicates::dupError, position)) {
+    return false;
+  }
+  // Equal keys stand together.
+  while (position > 0 && compareAt(position - 1) == 0) {
+    --position;
+  }
+  for (int i = position; i < count && compareAt(i) == 0; ++i) {
+    if (keyAt(i) == key) {
+      position = i;
+      break;
+    }
+  }
+  return true;
+}
 
 // A store file opened to be read only: no working files, nothing written. The header and the
 // whole index section are read from the file itself when it opens; an item's block is read from
@@ -18,9 +42,16 @@ namespace lumbrel {
 // writes is sorted rather than trusted; no entry is dropped.
 class TStoreReader {
  public:
-  // Opens fileName. EStoreFileError with the store's message when the file cannot be opened or
-  // is not a store file, EStoreIndexError 2 when its index section cannot be read whole.
-  explicit TStoreReader(std::string fileName);
+  // Where an item's block lies in the data section.
+  struct TBlockPlace {
+    std::int32_t offset;
+    std::int32_t size;
+  };
+
+  // Opens fileName, shared with other readers unless mode says otherwise. EStoreFileError with
+  // the store's message when the file cannot be opened or is not a store file, EStoreIndexError
+  // 2 when its index section cannot be read whole.
+  explicit TStoreReader(std::string fileName, OpenMode mode = OpenMode::kReadShared);
 
   const std::string& FileName() const { return fileName_; }
   int Count() const { return static_cast<int>(entries_.size()); }
@@ -32,13 +63,20 @@ class TStoreReader {
   // The data of the item at position. EStoreIndexError 2 when its block lies outside the data
   // section or cannot be read whole.
   std::vector<char> Read(int position);
+  TBlockPlace Place(int position) const;
+  // Whether place lies inside the data section.
+  bool Inside(TBlockPlace place) const {
+    return place.offset >= 0 && place.size >= 0 &&
+           static_cast<long long>(place.offset) + place.size <= dataLength_;
+  }
+  // The open store file, for copying blocks out of it; its data section starts at byte 8.
+  TFile& File() { return file_; }
 
  private:
   struct Entry {
     std::uint32_t keyAt;  // where the key starts in section_
     std::uint8_t keyLength;
-    std::int32_t offset;
-    std::int32_t size;
+    TBlockPlace place;
   };
 
   std::string_view KeyOf(const Entry& entry) const {

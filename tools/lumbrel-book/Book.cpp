@@ -6,20 +6,6 @@
 #include "ToolErrors.h"
 
 namespace lumbrel {
-namespace {
-
-// The name under which a store that found its file changed on disk saved it instead: the last
-// of "1." + name, "1.1." + name, … that exists.
-std::string SavedBeside(const std::string& fileName) {
-  auto prefixed = [](const std::string& name) { return FolderOf(name) + "1." + NamePartOf(name); };
-  std::string saved = prefixed(fileName);
-  while (FileSystem().Exists(prefixed(saved))) {
-    saved = prefixed(saved);
-  }
-  return saved;
-}
-
-}  // namespace
 
 std::string BookFileName(const std::string& argument) {
   const std::string name = StoreFileName(argument);
@@ -46,15 +32,13 @@ TBook::TBook(std::string fileName, TBookAccess access) : fileName_(std::move(fil
   if (access != TBookAccess::kCreate && !FileSystem().Exists(fileName_)) {
     throw EBookError(StoreMessageText(kFileNotFound, fileName_));
   }
-  if (access == TBookAccess::kRead) {
-    Guarded([&] { reader_.emplace(fileName_); });
-    return;
-  }
-  store_.BeforeOverWrite = [this](TObject*, bool&) { changedOnDisk_ = true; };
-  store_.SetFileName(fileName_);
-  if (store_.FileName().empty()) {
-    throw EBookError(store_.LastOpenError());
-  }
+  Guarded([&] {
+    if (access == TBookAccess::kRead) {
+      reader_.emplace(fileName_);
+    } else {
+      editor_.emplace(fileName_, access == TBookAccess::kCreate);
+    }
+  });
 }
 
 std::vector<std::string_view> TBook::Keys(std::string_view filter) const {
@@ -77,57 +61,43 @@ void TBook::Select(const std::string& name) {
 }
 
 bool TBook::Find(const std::string& name) {
-  return Guarded([&] { return reader_ ? reader_->Find(name, current_) : store_.FindKey(name); });
+  return Guarded(
+      [&] { return reader_ ? reader_->Find(name, current_) : editor_->Find(name, current_); });
 }
 
 TAddressRecord TBook::Record() {
   return Guarded([&] {
-    const std::vector<char> block = reader_ ? reader_->Read(current_) : store_.GetItem();
+    const std::vector<char> block = reader_ ? reader_->Read(current_) : editor_->Read(current_);
     return UnpackRecord(block.data(), static_cast<int>(block.size()));
   });
 }
 
+namespace {
+
+std::vector<char> Block(const TAddressRecord& record) {
+  const std::vector<std::uint8_t> packed = PackRecord(record);
+  return std::vector<char>(packed.begin(), packed.end());
+}
+
+}  // namespace
+
 void TBook::Add(const TAddressRecord& record) {
-  Guarded([&] {
-    std::vector<std::uint8_t> block = PackRecord(record);
-    store_.AddItem(block.data(), static_cast<int>(block.size()), record.Name);
-  });
+  Guarded([&] { current_ = editor_->Add(record.Name, Block(record)); });
 }
 
 void TBook::Change(const TAddressRecord& record) {
-  Guarded([&] {
-    std::vector<std::uint8_t> block = PackRecord(record);
-    store_.ChangeItem(block.data(), static_cast<int>(block.size()));
-  });
+  Guarded([&] { editor_->Change(current_, Block(record)); });
 }
 
 void TBook::Delete() {
-  Guarded([&] { store_.DeleteItem(); });
+  Guarded([&] { editor_->Delete(current_); });
 }
 
 void TBook::Commit() {
-  std::string notPacked;
-  try {
-    store_.SaveIndex();
-    store_.Pack();
-  } catch (const EStoreError& error) {
-    notPacked = error.Message();
-  }
-  Close();
-  if (!notPacked.empty()) {
-    throw EBookError("Saved, but not packed: " + notPacked);
-  }
-}
-
-void TBook::Close() {
-  store_.SetFileName("");
-  if (!store_.LastOpenError().empty()) {
-    throw EBookError("The book was not saved: " + store_.LastOpenError());
-  }
-  if (changedOnDisk_) {
+  const std::string written = Guarded([&] { return editor_->Commit(); });
+  if (written != fileName_) {
     throw EBookError("The book " + fileName_ +
-                     " changed on disk while it was open; it was saved as " +
-                     SavedBeside(fileName_));
+                     " changed on disk while it was open; it was saved as " + written);
   }
 }
 

@@ -25,7 +25,7 @@ enum class TBookAccess {
 //
 // A book opened to read is read in place (TStoreReader): no working files, nothing written, so
 // a book the address window has open is never rewritten behind its back. A book opened to
-// change goes through the item store, which writes it when the book is committed.
+// change is changed in memory and written once, whole, by Commit (TStoreEditor).
 class TBook {
  public:
   // EBookError when the book cannot be opened, or is missing and access is not kCreate.
@@ -48,22 +48,18 @@ class TBook {
   void Change(const TAddressRecord& record);
   // Deletes the current person.
   void Delete();
-  // Saves the index, packs the data and closes the book, which writes its file. When only the
-  // packing fails the book is still written, and EBookError says so. Without Commit a store
-  // opened to change still writes what it holds when it goes; the commands change nothing on
-  // their error paths, so that rewrites the book as it was.
+  // Writes the book's file once, packed, with the changes made. Without Commit nothing is
+  // written.
   void Commit();
 
  private:
-  void Close();
   template <typename Work>
   static auto Guarded(Work&& work);
 
   std::string fileName_;
-  bool changedOnDisk_ = false;
   std::optional<TStoreReader> reader_;  // a book opened to read
-  int current_ = 0;                     // the reader's selected person
-  TItemStore store_;                    // a book opened to change
+  std::optional<TStoreEditor> editor_;  // a book opened to change
+  int current_ = 0;                     // the selected person's position
 };
 
 }  // namespace lumbrel

@@ -1,0 +1,198 @@
+#include "store/StoreEditor.h"
+
+#include <cstring>
+#include <limits>
+
+#include "platform/ReplaceFile.h"
+#include "store/FileFormat.h"
+#include "store/IndexSection.h"
+#include "store/StoreErrors.h"
+#include "store/Transfer.h"
+
+namespace lumbrel {
+namespace {
+
+constexpr std::size_t kIndexWriteBuffer = 65536;
+
+// The name a store writes its file under when the file changed on disk behind its back.
+std::string BesideName(std::string fileName) {
+  do {
+    fileName = FolderOf(fileName) + "1." + NamePartOf(fileName);
+  } while (FileSystem().Exists(fileName));
+  return fileName;
+}
+
+}  // namespace
+
+TStoreEditor::TStoreEditor(std::string fileName, bool create) : fileName_(std::move(fileName)) {
+  stamp_ = FileSystem().Stamp(fileName_);
+  if (create && !FileSystem().Exists(fileName_)) {
+    return;
+  }
+  old_.emplace(fileName_, OpenMode::kRead);
+  items_.reserve(static_cast<std::size_t>(old_->Count()) + 1);
+  for (int i = 0; i < old_->Count(); ++i) {
+    items_.push_back({old_->Key(i), old_->Place(i)});
+  }
+}
+
+bool TStoreEditor::Find(std::string_view key, int& position) const {
+  return FindEqualKey(
+      Count(), [&](int i) { return items_[i].key; }, key.substr(0, kMaxKeyLength), position);
+}
+
+std::vector<char> TStoreEditor::Read(int position) {
+  const Item& item = items_.at(static_cast<std::size_t>(position));
+  if (item.data >= 0) {
+    return newData_[item.data];
+  }
+  const TStoreReader::TBlockPlace place = item.place;
+  if (!old_->Inside(place)) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+  std::vector<char> block(static_cast<std::size_t>(place.size));
+  const long long at = 8 + static_cast<long long>(place.offset);
+  if (old_->File().Seek(at) != 0 || ReadExactly(old_->File(), block.data(), block.size())) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+  return block;
+}
+
+int TStoreEditor::Add(std::string_view key, std::vector<char> data) {
+  key = key.substr(0, kMaxKeyLength);
+  if (key.empty() || key.find('\0') != std::string_view::npos) {
+    RaiseIndexError(kEmptyKey);
+  }
+  int position = 0;
+  if (Find(key, position)) {
+    RaiseIndexError(kDuplicateKeys);
+  }
+  const std::string& stored = addedKeys_.emplace_back(key);
+  newData_.push_back(std::move(data));
+  items_.insert(items_.begin() + position, {stored, {0, 0}, static_cast<int>(newData_.size()) - 1});
+  return position;
+}
+
+void TStoreEditor::Change(int position, std::vector<char> data) {
+  Item& item = items_.at(static_cast<std::size_t>(position));
+  newData_.push_back(std::move(data));
+  item.data = static_cast<int>(newData_.size()) - 1;
+}
+
+void TStoreEditor::Delete(int position) {
+  items_.erase(items_.begin() + position);
+}
+
+std::string TStoreEditor::Commit() {
+  // The blocks kept from the old file must be whole before anything is written.
+  long long dataLength = 0;
+  for (const Item& item : items_) {
+    if (item.data < 0 && !old_->Inside(item.place)) {
+      RaiseIndexError(kNotAStoreFile);
+    }
+    dataLength +=
+        item.data >= 0 ? static_cast<long long>(newData_[item.data].size()) : item.place.size;
+  }
+  if (dataLength > std::numeric_limits<std::int32_t>::max()) {
+    RaiseIndexError(kCannotExtend);
+  }
+  const std::string target =
+      FileSystem().Stamp(fileName_) == stamp_ ? fileName_ : BesideName(fileName_);
+  const ReplaceResult replaced =
+      ReplaceFile(target, [this](TFile& out) { return WriteStore(out); });
+  if (replaced.failed == ReplaceStep::kTemporary) {
+    RaiseFileError(0, kNoTemporaryFile);
+  }
+  // A folder that could not be synced leaves the new file in place.
+  if (replaced.cause != 0 && replaced.failed != ReplaceStep::kFolderSync) {
+    RaiseFileError(replaced.cause, 0);
+  }
+  return target;
+}
+
+int TStoreEditor::WriteStore(TFile& out) {
+  auto check = [&](TransferFailure failure) {
+    if (failure) {
+      RaiseFileError(failure.cause, failure.message);
+    }
+  };
+  auto writeHeader = [&](std::string_view magic, long long length) {
+    char header[8];
+    std::memcpy(header, magic.data(), magic.size());
+    PutInt32(header + 4, static_cast<std::int32_t>(length));
+    check(WriteExactly(out, header, sizeof header));
+  };
+
+  long long dataLength = 0;
+  long long indexLength = 4;
+  for (const Item& item : items_) {
+    dataLength +=
+        item.data >= 0 ? static_cast<long long>(newData_[item.data].size()) : item.place.size;
+    indexLength += static_cast<long long>(item.key.size()) + kEntryOverhead;
+  }
+  if (indexLength > std::numeric_limits<std::int32_t>::max()) {
+    RaiseIndexError(kCannotExtend);
+  }
+
+  // Blocks in key order; old blocks that already lie back to back go as one run.
+  writeHeader(kDataMagic, dataLength);
+  std::vector<std::int32_t> offsets;
+  offsets.reserve(items_.size());
+  TransferBuffer buffer;
+  long long runStart = 0;
+  long long runLength = 0;
+  auto copyRun = [&] {
+    if (runLength == 0) {
+      return;
+    }
+    if (old_->File().Seek(8 + runStart) != 0) {
+      RaiseIndexError(kNotAStoreFile);
+    }
+    if (!buffer.data) {
+      buffer = AllocTransferBuffer(runLength);
+    }
+    check(CopyBytes(old_->File(), out, runLength, buffer));
+    runLength = 0;
+  };
+  long long end = 0;
+  for (const Item& item : items_) {
+    offsets.push_back(static_cast<std::int32_t>(end));
+    if (item.data >= 0) {
+      copyRun();
+      const std::vector<char>& data = newData_[item.data];
+      check(WriteExactly(out, data.data(), data.size()));
+      end += static_cast<long long>(data.size());
+      continue;
+    }
+    if (item.place.offset != runStart + runLength) {
+      copyRun();
+      runStart = item.place.offset;
+    }
+    runLength += item.place.size;
+    end += item.place.size;
+  }
+  copyRun();
+
+  // The index, greatest key first.
+  writeHeader(kIndexMagic, indexLength);
+  IndexSectionWriter writer(out, kIndexWriteBuffer);
+  writer.Begin(static_cast<std::int32_t>(items_.size()));
+  for (std::size_t i = items_.size(); i-- > 0;) {
+    const Item& item = items_[i];
+    const std::int32_t size =
+        item.data >= 0 ? static_cast<std::int32_t>(newData_[item.data].size()) : item.place.size;
+    writer.Add(item.key, offsets[i], size);
+  }
+  check(writer.Finish());
+  return 0;
+}
+
+void TStoreEditor::RaiseFileError(int cause, int number) const {
+  throw EStoreFileError(FileErrorMessage(cause, number), FileErrorText(cause, number, fileName_));
+}
+
+void TStoreEditor::RaiseIndexError(int number) const {
+  throw EStoreIndexError(number, StoreMessageText(number, fileName_));
+}
+
+}  // namespace lumbrel

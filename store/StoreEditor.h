@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/StoreReader.h"
+
+namespace lumbrel {
+
+// A store file changed in one go and written once. The index is read from the file itself (as
+// TStoreReader reads it), the file is held exclusively while it is changed, changes are made in
+// memory, and Commit writes the whole new file through the atomic replace: the live blocks
+// packed in ascending key order, runs of unchanged blocks copied inside the kernel, then the
+// index. No working files; nothing is written before Commit.
+class TStoreEditor {
+ public:
+  // Opens fileName; when it does not exist and create is set, starts an empty store that Commit
+  // creates. Errors as TStoreReader's; a missing file without create is EStoreFileError 1.
+  TStoreEditor(std::string fileName, bool create);
+
+  const std::string& FileName() const { return fileName_; }
+  int Count() const { return static_cast<int>(items_.size()); }
+  std::string_view Key(int position) const { return items_.at(position).key; }
+  // As TStoreReader::Find.
+  bool Find(std::string_view key, int& position) const;
+  // The item's data. EStoreIndexError 2 when its block lies outside the data section or cannot
+  // be read.
+  std::vector<char> Read(int position);
+  // Adds an item and gives its position. The key is cut to 255 characters; an empty key or one
+  // with a zero byte is EStoreIndexError 17, a key already present (in any letter case)
+  // EStoreIndexError 12.
+  int Add(std::string_view key, std::vector<char> data);
+  void Change(int position, std::vector<char> data);
+  void Delete(int position);
+  // Writes the new store file and gives the name written: the file's own, or, when the file
+  // changed on disk since it was opened, "1." + its name ("1." again for as long as that is
+  // taken), as a store closing its file does. EStoreIndexError 2, and nothing written, when a
+  // block to keep lies outside the data section; EStoreFileError when writing fails, the old
+  // file then being whole.
+  std::string Commit();
+
+ private:
+  struct Item {
+    std::string_view key;
+    TStoreReader::TBlockPlace place;  // the block in the old file, unless data is set
+    int data = -1;                    // the block in newData_
+  };
+
+  int WriteStore(TFile& out);
+  [[noreturn]] void RaiseFileError(int cause, int number) const;
+  [[noreturn]] void RaiseIndexError(int number) const;
+
+  std::string fileName_;
+  std::int64_t stamp_ = 0;
+  std::optional<TStoreReader> old_;
+  std::vector<Item> items_;
+  std::deque<std::string> addedKeys_;  // the keys of added items, which items_ points into
+  std::vector<std::vector<char>> newData_;
+};
+
+}  // namespace lumbrel

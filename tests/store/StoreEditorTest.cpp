@@ -1,0 +1,173 @@
+// Changing a book in one go: changes in memory, the new book written once, packed in key order.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/store/StoreFixture.h"
+
+namespace lumbrel::testing {
+namespace {
+
+std::vector<char> Block(const std::string& text) {
+  return std::vector<char>(text.begin(), text.end());
+}
+
+class StoreEditorTest : public StoreTest {
+ protected:
+  std::vector<std::string> BookFolderFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      if (entry.is_regular_file()) {
+        names.push_back(entry.path().filename().string());
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+// Each change to the example book (Ann "ab\0", Bob "c\0") and the whole book written for it.
+struct ChangeCase {
+  const char* name;
+  std::function<void(TStoreEditor&)> change;
+  std::string book;
+};
+
+class StoreEditorChangeTest : public StoreEditorTest,
+                              public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(StoreEditorChangeTest, WritesThePackedBookInKeyOrderOnlyOnCommit) {
+  WriteBytes(Book(), kExampleBook);
+  TStoreEditor editor(Book(), false);
+  GetParam().change(editor);
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook) << "nothing is written before Commit";
+  EXPECT_EQ(editor.Commit(), Book());
+  EXPECT_EQ(ReadBytes(Book()), GetParam().book);
+  EXPECT_EQ(BookFolderFiles(), std::vector<std::string>{"book.rir"});
+  EXPECT_TRUE(folder_.WorkFiles().empty());
+}
+
+int At(TStoreEditor& editor, const std::string& key) {
+  int position = -1;
+  EXPECT_TRUE(editor.Find(key, position)) << key;
+  return position;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StoreEditorChangeTest,
+    ::testing::Values(
+        ChangeCase{"nothing", [](TStoreEditor&) {}, kExampleBook},
+        ChangeCase{"add_first", [](TStoreEditor& e) { e.Add("Al", Block("x")); },
+                   BookBytes(std::string("xab\0c\0", 6),
+                             {{"Bob", 4, 2}, {"Ann", 1, 3}, {"Al", 0, 1}})},
+        ChangeCase{"add_between", [](TStoreEditor& e) { e.Add("Ben", Block("yy")); },
+                   BookBytes(std::string("ab\0yyc\0", 7), {{"Bob", 5, 2}, {"Ben", 3, 2}, {"Ann", 0, 3}})},
+        ChangeCase{"add_last", [](TStoreEditor& e) { e.Add("Cy", Block("")); },
+                   BookBytes(std::string("ab\0c\0", 5), {{"Cy", 5, 0}, {"Bob", 3, 2}, {"Ann", 0, 3}})},
+        ChangeCase{"change", [](TStoreEditor& e) { e.Change(At(e, "ann"), Block("long")); },
+                   BookBytes(std::string("longc\0", 6), {{"Bob", 4, 2}, {"Ann", 0, 4}})},
+        ChangeCase{"delete_first", [](TStoreEditor& e) { e.Delete(At(e, "ANN")); },
+                   BookBytes(std::string("c\0", 2), {{"Bob", 0, 2}})},
+        ChangeCase{"delete_all",
+                   [](TStoreEditor& e) {
+                     e.Delete(At(e, "Bob"));
+                     e.Delete(At(e, "Ann"));
+                   },
+                   BookBytes("", {})}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(StoreEditorTest, PackingDropsDeadSpaceAndPutsBlocksInKeyOrder) {
+  // Bob's block before Ann's, with dead bytes around them.
+  WriteBytes(Book(), BookBytes(std::string("--c\0--ab\0-", 10), {{"Bob", 2, 2}, {"Ann", 6, 3}}));
+  TStoreEditor editor(Book(), false);
+  EXPECT_EQ(editor.Commit(), Book());
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+}
+
+TEST_F(StoreEditorTest, ReadsOldAndNewDataAndRefusesKeysAStoreRefuses) {
+  WriteBytes(Book(), kExampleBook);
+  TStoreEditor editor(Book(), false);
+  editor.Add("Cy", Block("new"));
+  EXPECT_EQ(editor.Read(At(editor, "cy")), Block("new"));
+  EXPECT_EQ(editor.Read(At(editor, "bob")), Block(std::string("c\0", 2)));
+  EXPECT_EQ(StoreErrorOf([&] { editor.Add("ANN", Block("")); }), "EStoreIndexError 12");
+  EXPECT_EQ(StoreErrorOf([&] { editor.Add("", Block("")); }), "EStoreIndexError 17");
+  EXPECT_EQ(StoreErrorOf([&] { editor.Add(std::string("a\0b", 3), Block("")); }),
+            "EStoreIndexError 17");
+  EXPECT_EQ(editor.Count(), 3);
+}
+
+TEST_F(StoreEditorTest, AMissingBookIsCreatedOnlyWhenAskedAndOnlyOnCommit) {
+  EXPECT_EQ(StoreErrorOf([&] { TStoreEditor editor(Book(), false); }), "EStoreFileError 1");
+  TStoreEditor editor(Book(), true);
+  EXPECT_FALSE(std::filesystem::exists(Book()));
+  editor.Add("Bob", Block(std::string("c\0", 2)));
+  editor.Add("Ann", Block(std::string("ab\0", 3)));
+  editor.Commit();
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+}
+
+TEST_F(StoreEditorTest, ABookChangedOnDiskMeanwhileIsLeftAloneAndTheNewOneWrittenBeside) {
+  WriteBytes(Book(), kExampleBook);
+  TStoreEditor editor(Book(), false);
+  editor.Delete(At(editor, "Bob"));
+  // Another program replaces the book while this one holds it.
+  const std::string other = BookBytes(std::string("z", 1), {{"Zed", 0, 1}});
+  WriteBytes(folder_ / "other", other);
+  std::filesystem::last_write_time(
+      folder_ / "other", std::filesystem::last_write_time(Book()) + std::chrono::seconds(1));
+  std::filesystem::rename(folder_ / "other", Book());
+  EXPECT_EQ(editor.Commit(), folder_ / "1.book.rir");
+  EXPECT_EQ(ReadBytes(Book()), other);
+  EXPECT_EQ(ReadBytes(folder_ / "1.book.rir"), BookBytes(std::string("ab\0", 3), {{"Ann", 0, 3}}));
+}
+
+TEST_F(StoreEditorTest, ABlockOutsideTheDataStopsTheCommitBeforeAnythingIsWritten) {
+  const std::string damaged = BookBytes(std::string("ab\0c\0", 5), {{"Bob", 3, 9}, {"Ann", 0, 3}});
+  WriteBytes(Book(), damaged);
+  TStoreEditor editor(Book(), false);
+  editor.Add("Cy", Block("x"));
+  EXPECT_EQ(StoreErrorOf([&] { editor.Commit(); }), "EStoreIndexError 2");
+  EXPECT_EQ(ReadBytes(Book()), damaged);
+  EXPECT_EQ(BookFolderFiles(), std::vector<std::string>{"book.rir"});
+}
+
+// Every write of a commit, and the rename, is made to fail in turn: the old book must stay
+// exactly as it was and nothing may be left beside it.
+TEST_F(StoreEditorTest, AFailedCommitLeavesTheOldBookWhole) {
+  WriteBytes(Book(), kExampleBook);
+  for (int n = 1;; ++n) {
+    TStoreEditor editor(Book(), false);
+    editor.Add("Cy", Block(std::string(5000, 'c')));
+    testing::FaultyFileSystem files;
+    files.failWrite = n;
+    std::string error;
+    {
+      ScopedFileSystem seam(files);
+      error = StoreErrorOf([&] { editor.Commit(); });
+    }
+    if (files.writes < n) {
+      EXPECT_EQ(error, "none");
+      EXPECT_GT(n, 4) << "a commit writes both headers, the blocks and the index";
+      break;
+    }
+    EXPECT_EQ(error, "EStoreFileError 7") << "write " << n;
+    EXPECT_EQ(ReadBytes(Book()), kExampleBook) << "write " << n;
+    EXPECT_EQ(BookFolderFiles(), std::vector<std::string>{"book.rir"}) << "write " << n;
+  }
+  EXPECT_EQ(ReadBytes(Book()).size(), kExampleBook.size() + 5000 + 2 + 13);
+
+  WriteBytes(Book(), kExampleBook);
+  TStoreEditor editor(Book(), false);
+  editor.Delete(0);
+  testing::FaultyFileSystem files;
+  files.failRename = true;
+  ScopedFileSystem seam(files);
+  EXPECT_EQ(StoreErrorOf([&] { editor.Commit(); }), "EStoreFileError 6");
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+  EXPECT_EQ(BookFolderFiles(), std::vector<std::string>{"book.rir"});
+}
+
+}  // namespace
+}  // namespace lumbrel::testing
