@@ -236,6 +236,9 @@ TEST_F(BookToolTest, RefusedChangesLeaveTheBookAsItWasWithTheReasonOnOneLine) {
       {{"add", book_, "Ed", "--HomePhone", "1\n2"}, "HomePhone must be a single line"},
       {{"add", book_, "Łukasz"}, "Name holds a character that code page 1252 cannot store"},
       {{"set", book_, "Ann", "--HomeFax", "☎"}, "HomeFax holds a character"},
+      {{"add", book_, "\xffnn"}, "Name is not valid UTF-8"},
+      {{"set", book_, "Ann", "--HomeFax", "1\xc3"}, "HomeFax is not valid UTF-8"},
+      {{"delete", book_, "Ann\xe9"}, "The name is not valid UTF-8"},
       {{"set", book_, "Nobody", "--HomeFax", "1"}, "No entry for \"Nobody\""},
       {{"delete", book_, "Nobody"}, "No entry for \"Nobody\""},
       {{"show", book_, "Nobody"}, "No entry for \"Nobody\""},
@@ -408,6 +411,9 @@ TEST_F(BookToolTest, WrongCommandLinesExitWithTwoAndTouchNothing) {
       {"list", ""},
       {"show", book_, "Ann", "--json", "--json"},
       {"delete", book_, "Ann", "--filter", "A"},
+      {"show", book_, "Ann", "--json=yes"},
+      {"add", book_, "Cy", "--homephone=1", "--HomePhone", "2"},
+      {"help", "frob"},
   };
   for (const auto& words : cases) {
     SCOPED_TRACE(::testing::PrintToString(words));
@@ -421,13 +427,84 @@ TEST_F(BookToolTest, WrongCommandLinesExitWithTwoAndTouchNothing) {
 }
 
 TEST_F(BookToolTest, HelpIsThereForTheToolAndEveryCommand) {
-  EXPECT_EQ(Done({"--help"}).rfind("usage: lumbrel-book COMMAND", 0), 0u);
+  for (const char* word : {"--help", "-h", "help", "--HELP"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(Done({word}).rfind("usage: lumbrel-book COMMAND", 0), 0u);
+  }
   for (const char* command : {"list", "find", "show", "add", "set", "delete", "pack", "check"}) {
     SCOPED_TRACE(command);
     const std::string help = Done({command, "--help"});
     EXPECT_EQ(help.rfind(std::string("usage: lumbrel-book ") + command + " BOOK", 0), 0u);
+    EXPECT_EQ(Done({command, "-h"}), help);
+    EXPECT_EQ(Done({"help", command}), help);
   }
   EXPECT_NE(Done({"add", "--help"}).find("--HomePhone TEXT"), std::string::npos);
+}
+
+TEST_F(BookToolTest, AnOptionTakesItsValueAfterABlankOrAnEqualsSignAndAnyLetterCase) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {{"--HomePhone", "123"}, "HomePhone:        123\n"},
+      {{"--homephone=123"}, "HomePhone:        123\n"},
+      {{"--HOMEPHONE", "1=2"}, "HomePhone:        1=2\n"},
+      {{"--HomePhone=a=b", "--notes=hi"}, "HomePhone:        a=b\nNotes:            hi\n"},
+      {{"--HomePhone="}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::filesystem::remove(book_);
+    std::vector<std::string> words = {"add", book_, "Ann"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    Done(words);
+    EXPECT_EQ(Done({"show", book_, "Ann"}), "Name:             Ann\n" + c.shown);
+  }
+  EXPECT_EQ(Done({"list", book_, "--FILTER=An>"}), "Ann\n");
+}
+
+TEST_F(BookToolTest, AnErrorLineShowsAtMostEightyCharactersOfAnArgument) {
+  Done({"add", book_, "Ann"});
+  // 80 characters are 40 letters and 40 two-byte ones; a control character is escaped.
+  const std::string head = std::string(39, 'a') + "\x1b";
+  std::string shownHead = std::string(39, 'a') + "\\x1b";
+  std::string longText = head;
+  for (int i = 0; i < 100; ++i) {
+    longText += "\xc3\xa9";  // é
+    if (i < 40) {
+      shownHead += "\xc3\xa9";
+    }
+  }
+  struct Case {
+    std::vector<std::string> words;
+    std::string before;  // what the line says in front of the argument
+  };
+  const Case cases[] = {
+      {{longText, book_}, "unknown command "},
+      {{"add", book_, "Cy", "--" + longText}, "unknown option --"},
+      {{"add", book_, "Cy", "--" + longText + "=1"}, "unknown option --"},
+      {{"list", book_, longText}, "unexpected "},
+      {{"export", book_, "--format", longText}, "not "},
+      {{"show", book_, longText}, "No entry for \""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    const std::string err = Tool(c.words).err;
+    EXPECT_NE(err.find(c.before + shownHead + "..."), std::string::npos) << err;
+    EXPECT_EQ(LineCount(err), 1) << err;
+  }
+  const std::string err = Tool({"list", book_, "\xff" + std::string(80, 'x')}).err;
+  EXPECT_NE(err.find("unexpected \\xff" + std::string(79, 'x') + "... "), std::string::npos) << err;
+}
+
+TEST_F(BookToolTest, TheFilterFindsItsTextAtTheLastPlaceItStandsAsTheHelpSays) {
+  for (const char* name : {"Smith", "Smithers", "Smith-Smithson", "Goldsmith"}) {
+    Done({"add", book_, name});
+  }
+  EXPECT_EQ(Done({"list", book_, "--filter", "Smith>"}), "Smith\nSmithers\n");
+  EXPECT_NE(Done({"list", "--help"}).find("Smith and Smithers, not Smith-Smithson"),
+            std::string::npos);
 }
 
 TEST_F(BookToolTest, ANameThatLooksLikeAnOptionIsTakenAfterDoubleDash) {

@@ -56,7 +56,7 @@ std::vector<std::string_view> TBook::Keys(std::string_view filter) const {
 
 void TBook::Select(const std::string& name) {
   if (!Find(name)) {
-    throw EBookError("No entry for \"" + ToTerminal(name) + "\" in " + fileName_);
+    throw EBookError("No entry for \"" + ShownArgument(ToUtf8(name)) + "\" in " + fileName_);
   }
 }
 

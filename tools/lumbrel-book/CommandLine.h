@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumbrel {
@@ -10,8 +11,8 @@ namespace lumbrel {
 // What a command takes after its name.
 struct TCommandSyntax {
   std::vector<std::string> Operands;      // in order, e.g. BOOK, NAME; all of them required
-  std::vector<std::string> ValueOptions;  // "--NAME VALUE", NAME without the dashes
-  std::vector<std::string> Flags;         // "--NAME"
+  std::vector<std::string> ValueOptions;  // "--NAME VALUE" or "--NAME=VALUE"
+  std::vector<std::string> Flags;         // "--NAME"; NAME without the dashes, as spelt here
   bool LastRepeats = false;               // the last operand may be given more than once
 };
 
@@ -26,11 +27,15 @@ struct TArguments {
   std::string Value(const std::string& option) const;
 };
 
-// Reads the words after the command's name. Options and operands may come in any order; "--"
-// makes every later word an operand; "--help" where an option may stand asks for help, and
-// then nothing else is checked. EUsageError for an unknown or repeated option, an option
-// without its value, a missing or extra operand (a repeating last one is never extra), or an empty
-// BOOK.
+// Whether word asks for help: "-h" or "--help" in any letter case.
+bool IsHelpWord(std::string_view word);
+
+// Reads the words after the command's name. Options and operands may come in any order; an
+// option's name may be written in any letter case, and a value may follow it as the next word
+// or after "=" ("--HomePhone=123"); "--" makes every later word an operand; a help word where
+// an option may stand asks for help, and then nothing else is checked. EUsageError for an
+// unknown or repeated option, an option without its value, a flag with one, a missing or extra
+// operand (a repeating last one is never extra), or an empty BOOK.
 TArguments ParseArguments(const std::vector<std::string>& words, const TCommandSyntax& syntax,
                           const std::string& command);
 

@@ -39,10 +39,14 @@ const std::vector<TCommand>& Table() {
        "print the names in the book, one a line",
        std::string(
            "Prints the names in key order (letter case ignored).\n\n"
-           "  --filter PATTERN  only names that match PATTERN, which is compared with\n"
-           "                    letter case: \"Smith\" is the name Smith, \"<son\" any name\n"
-           "                    ending in son, \"Smith>\" any name beginning with Smith,\n"
-           "                    \"<mit>\" any name containing mit\n\n") +
+           "  --filter PATTERN  only names that match PATTERN, compared with letter case.\n"
+           "                    PATTERN is text, with \"<\" in front when anything may\n"
+           "                    come before it and \">\" at its end when anything may come\n"
+           "                    after it; the text is looked for at the last place it\n"
+           "                    stands in the name. \"Smith\" is the name Smith, \"<son\"\n"
+           "                    any name ending in son, \"<mit>\" any name containing mit,\n"
+           "                    and \"Smith>\" a name that begins with Smith and holds it\n"
+           "                    nowhere else: Smith and Smithers, not Smith-Smithson\n\n") +
            kBookHelp,
        {{"BOOK"}, {"filter"}, {}},
        RunList},
@@ -170,10 +174,11 @@ std::string ToolHelp() {
   }
   return text +
          "\n"
-         "\"lumbrel-book COMMAND --help\" tells more about a command. Text is read and printed\n"
-         "as UTF-8 and stored in the book's code page ($LUMBREL_CODEPAGE, or the one of the\n"
-         "locale). Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong\n"
-         "command line.\n";
+         "\"lumbrel-book COMMAND --help\" (or -h, or \"lumbrel-book help COMMAND\") tells more\n"
+         "about a command. Options may be written in any letter case, with their value after\n"
+         "a blank or an equals sign (--HomePhone=123). Text is read and printed as UTF-8 and\n"
+         "stored in the book's code page ($LUMBREL_CODEPAGE, or the one of the locale).\n"
+         "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong command line.\n";
 }
 
 std::string CommandHelp(const TCommand& command) {

@@ -4,6 +4,7 @@
 #include "BookPeople.h"
 #include "Commands.h"
 #include "RecordOutput.h"
+#include "TerminalText.h"
 #include "ToolErrors.h"
 #include "interchange/ContactFiles.h"
 #include "platform/WholeFiles.h"
@@ -34,7 +35,7 @@ TVCardVersion VersionOption(const TArguments& arguments) {
   if (version == "3.0") {
     return TVCardVersion::k30;
   }
-  throw EUsageError("--vcard is 3.0 or 4.0, not " + version, "export");
+  throw EUsageError("--vcard is 3.0 or 4.0, not " + ShownArgument(version), "export");
 }
 
 void WriteVdir(const std::string& folder, const std::vector<TAddressRecord>& people,
@@ -53,7 +54,7 @@ int RunExport(const TArguments& arguments) {
   const std::string format =
       arguments.Value("format").empty() ? "vcard" : arguments.Value("format");
   if (format != "vcard" && format != "csv" && format != "json") {
-    throw EUsageError("--format is vcard, csv or json, not " + format, "export");
+    throw EUsageError("--format is vcard, csv or json, not " + ShownArgument(format), "export");
   }
   const TVCardVersion version = VersionOption(arguments);
   const std::string vdir = arguments.Value("vdir");

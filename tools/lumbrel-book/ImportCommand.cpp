@@ -27,7 +27,8 @@ TOnDuplicate DuplicateOption(const TArguments& arguments) {
   if (choice == "number") {
     return TOnDuplicate::kNumber;
   }
-  throw EUsageError("--on-duplicate is skip, replace or number, not " + choice, "import");
+  throw EUsageError("--on-duplicate is skip, replace or number, not " + ShownArgument(choice),
+                    "import");
 }
 
 bool IsContactFileName(const std::filesystem::path& path) {

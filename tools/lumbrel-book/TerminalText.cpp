@@ -3,11 +3,33 @@
 #include <optional>
 
 #include "ToolErrors.h"
+#include "platform/Charsets.h"
 #include "platform/CodePage.h"
 
 namespace lumbrel {
 
+namespace {
+
+constexpr std::size_t kMostShownCharacters = 80;
+
+void Escape(unsigned char code, std::string& shown) {
+  static const char* hex = "0123456789abcdef";
+  shown += {'\\', 'x', hex[code >> 4], hex[code & 15]};
+}
+
+// The length of the well-formed UTF-8 character text begins with, or 0.
+std::size_t CharacterLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+  return length <= text.size() && IsUtf8(text.substr(0, length)) ? length : 0;
+}
+
+}  // namespace
+
 std::string ToStored(std::string_view utf8, std::string_view what) {
+  if (!IsUtf8(utf8)) {
+    throw EBookError(std::string(what) + " is not valid UTF-8");
+  }
   std::optional<std::string> stored = Utf8ToAnsi(utf8);
   if (!stored) {
     throw EBookError(std::string(what) + " holds a character that code page " +
@@ -27,23 +49,35 @@ std::string ToTerminal(std::string_view stored) {
 std::string Utf8ToTerminal(std::string_view utf8) {
   std::string shown;
   shown.reserve(utf8.size());
-  auto escape = [&shown](unsigned char code) {
-    static const char* hex = "0123456789abcdef";
-    shown += {'\\', 'x', hex[code >> 4], hex[code & 15]};
-  };
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
     if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
-      escape(byte);
+      Escape(byte, shown);
     } else if (byte == 0xc2 && next >= 0x80 && next < 0xa0) {  // U+0080 to U+009F
-      escape(next);
+      Escape(next, shown);
       ++i;
     } else {
       shown += static_cast<char>(byte);
     }
   }
   return shown;
+}
+
+std::string ShownArgument(std::string_view argument) {
+  std::string shown;
+  std::size_t characters = 0;
+  std::size_t i = 0;
+  for (; i < argument.size() && characters < kMostShownCharacters; ++characters) {
+    if (const std::size_t length = CharacterLength(argument.substr(i))) {
+      shown += Utf8ToTerminal(argument.substr(i, length));
+      i += length;
+    } else {
+      Escape(static_cast<unsigned char>(argument[i]), shown);
+      ++i;
+    }
+  }
+  return i < argument.size() ? shown + "..." : shown;
 }
 
 }  // namespace lumbrel

@@ -6,7 +6,7 @@
 namespace lumbrel {
 
 // Text typed at the terminal (UTF-8) as the book stores it, in the ANSI code page. EBookError
-// naming what when a character has no place in the code page.
+// naming what when the text is not valid UTF-8 or a character has no place in the code page.
 std::string ToStored(std::string_view utf8, std::string_view what);
 
 // Stored text as UTF-8, every character as it is.
@@ -17,5 +17,9 @@ std::string ToUtf8(std::string_view stored);
 std::string ToTerminal(std::string_view stored);
 // UTF-8 text (read from another program's file) as the terminal shows it, escaped the same way.
 std::string Utf8ToTerminal(std::string_view utf8);
+
+// A command-line argument as an error line shows it: its first 80 characters, escaped as
+// Utf8ToTerminal escapes them and each byte that is not UTF-8 as \xNN, then "..." when cut.
+std::string ShownArgument(std::string_view argument);
 
 }  // namespace lumbrel

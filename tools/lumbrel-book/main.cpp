@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "TerminalText.h"
 #include "ToolErrors.h"
 
 namespace lumbrel {
@@ -14,13 +15,20 @@ int Run(const std::vector<std::string>& words) {
   if (words.empty()) {
     throw EUsageError("no command given", "");
   }
-  if (words[0] == "--help") {
+  // "help COMMAND" is "COMMAND --help".
+  const bool helpCommand = words[0] == "help" && words.size() > 1;
+  if (IsHelpWord(words[0]) || (words[0] == "help" && !helpCommand)) {
     std::cout << ToolHelp();
     return 0;
   }
-  const TCommand* command = FindCommand(words[0]);
+  const std::string& name = helpCommand ? words[1] : words[0];
+  const TCommand* command = FindCommand(name);
   if (command == nullptr) {
-    throw EUsageError("unknown command " + words[0], "");
+    throw EUsageError("unknown command " + ShownArgument(name), "");
+  }
+  if (helpCommand) {
+    std::cout << CommandHelp(*command);
+    return 0;
   }
   TArguments arguments =
       ParseArguments({words.begin() + 1, words.end()}, command->Syntax, command->Name);
