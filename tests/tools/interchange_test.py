@@ -177,12 +177,28 @@ class InterchangeTest(unittest.TestCase):
         run("import", self.path("never.RIR"), self.path("missing.vcf"), expect=1)
         self.assertFalse(os.path.exists(self.path("never.RIR")))
 
+    def test_query_answers_a_mail_program_with_one_line_per_address(self):
+        run("add", self.book, "Bob\tTab", "--BusinessEMail", "bob@example.com")
+        self.assertEqual(run("query", self.book, "ann").stdout,
+                         "2 addresses found\n"
+                         "ann@example.com\tAnn Smith\tHome\n"
+                         "ann@acme.example\tAnn Smith\tBusiness\n")
+        self.assertEqual(run("query", self.book, "acme").stdout.splitlines()[0],
+                         "2 addresses found")
+        self.assertEqual(run("query", self.book, "tab").stdout,
+                         "1 address found\nbob@example.com\tBob Tab\tBusiness\n")
+        for words in (["nobody"], ["zo"]):  # Zoë has no e-mail address
+            with self.subTest(words=words):
+                result = run("query", self.book, *words, expect=1)
+                self.assertEqual(result.stdout, "No matches\n")
+
     def test_wrong_options_are_usage_errors(self):
         for words in (["export", self.book, "--format", "xml"],
                       ["export", self.book, "--vcard", "2.1"],
                       ["export", self.book, "--vdir", self.path("v"), "--format", "csv"],
                       ["import", self.book, "f.vcf", "--on-duplicate", "merge"],
-                      ["import", self.book]):
+                      ["import", self.book],
+                      ["query", self.book]):
             with self.subTest(words=words):
                 run(*words, expect=2)
 

@@ -114,6 +114,17 @@ const std::vector<TCommand>& Table() {
            kBookHelp,
        {{"BOOK"}, {}, {}},
        RunCheck},
+      {"query",
+       "query BOOK WORDS...",
+       "look up e-mail addresses for a mail program (mutt, aerc)",
+       std::string("Prints a line that says how many addresses were found, then one line for each\n"
+                   "e-mail address of every person that \"find\" finds with the same words:\n"
+                   "the address, a tab, the name, a tab, and Home or Business. Exit status 1 with\n"
+                   "\"No matches\" when there is none. For mutt: set query_command=\"lumbrel-book\n"
+                   "query BOOK %s\".\n\n") +
+           kBookHelp,
+       {{"BOOK", "WORDS"}, {}, {}, true},
+       RunQuery},
       {"export",
        "export BOOK [--format vcard|csv|json] [--vcard 3.0|4.0] [--output FILE | --vdir DIR]",
        "write the whole book as vCards, CSV or JSON",

@@ -18,6 +18,7 @@ int RunCheck(const TArguments& arguments);
 int RunFind(const TArguments& arguments);
 int RunExport(const TArguments& arguments);
 int RunImport(const TArguments& arguments);
+int RunQuery(const TArguments& arguments);
 
 struct TCommand {
   std::string Name;

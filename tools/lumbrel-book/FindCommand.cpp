@@ -1,23 +1,13 @@
 #include <iostream>
 
 #include "Book.h"
+#include "BookPeople.h"
 #include "Commands.h"
 #include "RecordOutput.h"
 #include "TerminalText.h"
 #include "address/PeopleFinder.h"
 
 namespace lumbrel {
-namespace {
-
-// The record with every field in UTF-8, as the words to find are typed.
-TAddressRecord AsTerminalText(TAddressRecord record) {
-  for (const TAddressField& field : kAddressFields) {
-    record.*field.Member = ToUtf8(record.*field.Member);
-  }
-  return record;
-}
-
-}  // namespace
 
 int RunFind(const TArguments& arguments) {
   std::string words;
@@ -32,7 +22,7 @@ int RunFind(const TArguments& arguments) {
   for (std::string_view key : book.Keys("")) {
     book.Select(std::string(key));
     const TAddressRecord record = book.Record();
-    if (!TFindEntry(AsTerminalText(record)).Matches(query)) {
+    if (!TFindEntry(RecordAsUtf8(record)).Matches(query)) {
       continue;
     }
     if (json) {

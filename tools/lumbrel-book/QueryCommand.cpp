@@ -1,0 +1,52 @@
+#include <iostream>
+
+#include "Book.h"
+#include "BookPeople.h"
+#include "Commands.h"
+#include "TerminalText.h"
+#include "address/PeopleFinder.h"
+
+namespace lumbrel {
+namespace {
+
+// A field as one column of a query line: a tab would start the next column.
+std::string Column(std::string text) {
+  for (char& c : text) {
+    c = c == '\t' ? ' ' : c;
+  }
+  return Utf8ToTerminal(text);
+}
+
+}  // namespace
+
+int RunQuery(const TArguments& arguments) {
+  std::string words;
+  for (std::size_t i = 1; i < arguments.Operands.size(); ++i) {
+    words += arguments.Operands[i] + " ";
+  }
+  const TFindQuery query(words);
+  TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
+  std::string lines;
+  int addresses = 0;
+  for (const TAddressRecord& stored : StoredPeople(book)) {
+    const TAddressRecord person = RecordAsUtf8(stored);
+    if (!TFindEntry(person).Matches(query)) {
+      continue;
+    }
+    for (const auto& [address, place] :
+         {std::pair{&person.HomeEMail, "Home"}, std::pair{&person.BusinessEMail, "Business"}}) {
+      if (!address->empty()) {
+        lines += Column(*address) + "\t" + Column(person.Name) + "\t" + place + "\n";
+        ++addresses;
+      }
+    }
+  }
+  if (addresses == 0) {
+    std::cout << "No matches\n";
+    return 1;
+  }
+  std::cout << addresses << (addresses == 1 ? " address" : " addresses") << " found\n" << lines;
+  return 0;
+}
+
+}  // namespace lumbrel
