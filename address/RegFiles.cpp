@@ -1,5 +1,6 @@
 #include "address/RegFiles.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,25 @@ void PutLittleEndian(Number value, std::uint8_t* to) {
   for (std::size_t i = 0; i < sizeof(Number); ++i) {
     to[i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
+}
+
+// The names of the roots, in TRootKey's order.
+constexpr const char* kRootNames[] = {"HKEY_CLASSES_ROOT",   "HKEY_CURRENT_USER",
+                                      "HKEY_LOCAL_MACHINE",  "HKEY_USERS",
+                                      "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
+
+// A name the hive file can hold: no line break and no zero byte.
+bool StorableName(const std::string& name) {
+  return name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
+// The key at parts (a root always exists), or nullptr.
+THiveKey* FindKey(THive& hive, const std::vector<std::string>& parts) {
+  THiveKey* key = &hive.Top.SubKey(parts.front());
+  for (std::size_t i = 1; i < parts.size() && key != nullptr; ++i) {
+    key = key->FindSubKey(parts[i]);
+  }
+  return key;
 }
 
 template <class Number>
@@ -57,12 +77,26 @@ bool TRegFile::KeyExists(const std::string& subKey) {
 }
 
 bool TRegFile::OpenKey(const std::string& path, bool openOnly) {
-  THiveHandle root = HiveRoot(rootKey_);
-  THiveHandle key = 0;
+  TOpenKey key{HivePath(), {kRootNames[rootKey_]}};
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = std::min(path.find('\\', start), path.size());
+    if (end > start) {
+      key.parts.push_back(path.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  for (const std::string& part : key.parts) {
+    if (!StorableName(part)) {
+      CheckResult(kHiveBadName);
+    }
+  }
   if (openOnly || path.empty() || rootKey_ == hkDynData) {
-    int result = HiveOpenKey(root, path, key);
+    int result = RunHiveOperation(key.file, [&key](THive& hive, bool&) -> int {
+      return FindKey(hive, key.parts) != nullptr ? 0 : kNotFound;
+    });
     if (result == 0) {
-      keyHandle_ = key;
+      openKey_ = std::move(key);
       return true;
     }
     // Only a missing key counts as "not there"; a hive that cannot be read is an error.
@@ -74,16 +108,23 @@ bool TRegFile::OpenKey(const std::string& path, bool openOnly) {
     }
     throw ERegFileError("Can't open a Key");
   }
-  CheckResult(HiveCreateKey(root, path, key));
-  keyHandle_ = key;
+  CheckResult(RunHiveOperation(key.file, [&key](THive& hive, bool& changed) {
+    THiveKey* node = &hive.Top.SubKey(key.parts.front());
+    for (std::size_t i = 1; i < key.parts.size(); ++i) {
+      THiveKey* sub = node->FindSubKey(key.parts[i]);
+      changed = changed || sub == nullptr;
+      node = sub != nullptr ? sub : &node->SubKey(key.parts[i]);
+    }
+    return 0;
+  }));
+  openKey_ = std::move(key);
   return true;
 }
 
 void TRegFile::CloseKey() {
-  if (keyHandle_ != 0) {
-    int result = HiveCloseKey(keyHandle_);
-    keyHandle_ = 0;
-    CheckResult(result);
+  if (openKey_) {
+    openKey_.reset();
+    CheckResult(0);
   }
 }
 
@@ -96,24 +137,60 @@ void TRegFile::CheckResult(std::int32_t code) {
   }
 }
 
-std::int32_t TRegFile::GetDataSize(const std::string& name, std::uint32_t& regType) {
-  std::uint32_t size = 0;
-  if (HiveQueryValue(keyHandle_, name, &regType, nullptr, &size) != 0) {
-    return -1;
+int TRegFile::OnOpenKey(const std::function<int(THiveKey& key, bool& changed)>& work) {
+  if (!openKey_) {
+    return kHiveNoOpenKey;
   }
-  return static_cast<std::int32_t>(size);
+  return RunHiveOperation(openKey_->file, [&](THive& hive, bool& changed) -> int {
+    THiveKey* key = FindKey(hive, openKey_->parts);
+    return key != nullptr ? work(*key, changed) : kNotFound;
+  });
+}
+
+std::int32_t TRegFile::GetDataSize(const std::string& name, std::uint32_t& regType) {
+  std::int32_t size = -1;
+  OnOpenKey([&](THiveKey& key, bool&) {
+    if (const THiveValue* value = key.FindValue(name)) {
+      regType = value->Type;
+      size = static_cast<std::int32_t>(value->Data.size());
+    }
+    return 0;
+  });
+  return size;
 }
 
 std::uint32_t TRegFile::ReadData(const std::string& name, void* buffer, std::int32_t size) {
   std::uint32_t regType = REG_NONE;
-  auto capacity = static_cast<std::uint32_t>(size);
-  CheckResult(HiveQueryValue(keyHandle_, name, &regType, buffer, &capacity));
+  CheckResult(OnOpenKey([&](THiveKey& key, bool&) -> int {
+    const THiveValue* value = key.FindValue(name);
+    if (value == nullptr) {
+      return kNotFound;
+    }
+    if (value->Data.size() > static_cast<std::size_t>(std::max(size, 0))) {
+      return kHiveBufferTooSmall;
+    }
+    regType = value->Type;
+    std::copy(value->Data.begin(), value->Data.end(), static_cast<std::uint8_t*>(buffer));
+    return 0;
+  }));
   return regType;
 }
 
 void TRegFile::WriteData(const std::string& name, const void* buffer, std::uint32_t regType,
                          std::int32_t size) {
-  CheckResult(HiveSetValue(keyHandle_, name, regType, buffer, static_cast<std::uint32_t>(size)));
+  if (!StorableName(name)) {
+    CheckResult(kHiveBadName);
+  }
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  std::vector<std::uint8_t> data(bytes, bytes + std::max(size, 0));
+  CheckResult(OnOpenKey([&](THiveKey& key, bool& changed) {
+    const THiveValue* old = key.FindValue(name);
+    if (old == nullptr || old->Type != regType || old->Data != data) {
+      key.SetValue(name, regType, std::move(data));
+      changed = true;
+    }
+    return 0;
+  }));
 }
 
 TVariant TRegFile::ReadRawValue(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,8 @@ class TRegFile : public TComponent {
   void SetRootKey(TRootKey rootKey) { rootKey_ = rootKey; }
   const std::string& Key() const { return key_; }
   void SetKey(std::string key) { key_ = std::move(key); }
-  // The key the running operation has opened; 0 between operations.
-  THiveHandle KeyHandle() const { return keyHandle_; }
+  // Whether the running operation has a key open; false between operations.
+  bool KeyOpen() const { return openKey_.has_value(); }
   // The last result given to CheckResult; 0 is success.
   std::int32_t LastError() const { return lastError_; }
 
@@ -62,18 +63,20 @@ class TRegFile : public TComponent {
   bool KeyExists(const std::string& subKey);
 
  protected:
-  // Opens path below the root into KeyHandle. With openOnly, an empty path or the root
-  // hkDynData the key must exist: a missing key gives false with openOnly, else raises
-  // "Can't open a Key". Otherwise the key and any missing key on its path are created.
+  // Opens the key path below the root (backslashes separate its parts; empty parts are
+  // skipped). With openOnly, an empty path or the root hkDynData the key must exist: a missing
+  // key gives false with openOnly, else raises "Can't open a Key". Otherwise the key and any
+  // missing key on its path are created.
   virtual bool OpenKey(const std::string& path, bool openOnly);
-  // Closes KeyHandle when a key is open and clears it.
+  // Closes the open key, if any.
   virtual void CloseKey();
 
   // Keeps code in LastError; raises "Reg Error: %8.8X" when it is not 0.
   void CheckResult(std::int32_t code);
   // The size in bytes of the value name of the open key, and its type; -1 when missing.
   std::int32_t GetDataSize(const std::string& name, std::uint32_t& regType);
-  // Reads the value name of the open key into buffer of size bytes; returns its type.
+  // Reads the value name of the open key into buffer of size bytes; returns its type. A value
+  // of more bytes raises.
   std::uint32_t ReadData(const std::string& name, void* buffer, std::int32_t size);
   // Stores size bytes of buffer as the value name of the open key with type regType.
   void WriteData(const std::string& name, const void* buffer, std::uint32_t regType,
@@ -95,12 +98,21 @@ class TRegFile : public TComponent {
   static std::vector<std::uint8_t> VariantToData(const TVariant& value, std::uint32_t& regType);
 
  private:
+  // An open key: the hive file it lies in and its path from its root's name on.
+  struct TOpenKey {
+    std::string file;
+    std::vector<std::string> parts;
+  };
+
   // Opens path, creating it, runs body and closes the key again, also when body raises.
   void InOpenKey(const std::string& path, const std::function<void()>& body);
+  // Runs work on the open key in one operation on its hive file; a key gone from the file
+  // fails with kNotFound. Returns 0 or the failure code.
+  int OnOpenKey(const std::function<int(THiveKey& key, bool& changed)>& work);
 
   TRootKey rootKey_ = hkCurrentUser;
   std::string key_;
-  THiveHandle keyHandle_ = 0;
+  std::optional<TOpenKey> openKey_;
   std::int32_t lastError_ = 0;
 };
 

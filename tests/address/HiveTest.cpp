@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -19,30 +20,45 @@ namespace {
 
 using testing::FailingFiles;
 
-const THiveHandle kCurrentUser = HiveRoot(1);
+const char kSoftware[] = "HKEY_CURRENT_USER\\Software";
+const char kLumbrel[] = "HKEY_CURRENT_USER\\Software\\Lumbrel";
+
+// The key at path (its parts separated by backslashes, from the root's name on); created with
+// create, else nullptr when missing.
+THiveKey* KeyAt(THive& hive, const std::string& path, bool create) {
+  THiveKey* key = &hive.Top;
+  for (std::size_t start = 0; key != nullptr && start <= path.size();) {
+    const std::size_t end = std::min(path.find('\\', start), path.size());
+    const std::string part = path.substr(start, end - start);
+    key = create ? &key->SubKey(part) : key->FindSubKey(part);
+    start = end + 1;
+  }
+  return key;
+}
 
 class Hive : public HiveFixture {
  protected:
-  THiveHandle Create(const std::string& path) {
-    THiveHandle key = 0;
-    EXPECT_EQ(HiveCreateKey(kCurrentUser, path, key), 0);
-    return key;
+  // Stores text as the value name of the key path, creating the key, in one operation.
+  int SetText(const std::string& path, const std::string& name, const std::string& text) {
+    return RunHiveOperation(hive_, [&](THive& hive, bool& changed) {
+      std::vector<std::uint8_t> data(text.begin(), text.end());
+      data.push_back(0);
+      KeyAt(hive, path, true)->SetValue(name, REG_SZ, std::move(data));
+      changed = true;
+      return 0;
+    });
   }
-  int SetText(THiveHandle key, const std::string& name, const std::string& text) {
-    return HiveSetValue(key, name, REG_SZ, text.c_str(),
-                        static_cast<std::uint32_t>(text.size() + 1));
-  }
-  // The text of the value, or "<missing>".
+  // The text of the value, "<missing>", or the operation's failure code.
   std::string Text(const std::string& path, const std::string& name) {
-    THiveHandle key = 0;
-    if (HiveOpenKey(kCurrentUser, path, key) != 0) {
-      return "<missing key>";
-    }
-    char buffer[256] = {};
-    std::uint32_t size = sizeof buffer;
-    int result = HiveQueryValue(key, name, nullptr, buffer, &size);
-    HiveCloseKey(key);
-    return result == 0 ? std::string(buffer) : "<missing>";
+    std::string text = "<missing>";
+    const int result = RunHiveOperation(hive_, [&](THive& hive, bool&) {
+      THiveKey* key = KeyAt(hive, path, false);
+      if (const THiveValue* value = key != nullptr ? key->FindValue(name) : nullptr) {
+        text.assign(value->Data.begin(), std::find(value->Data.begin(), value->Data.end(), 0));
+      }
+      return 0;
+    });
+    return result == 0 ? text : "failure " + std::to_string(result);
   }
 };
 
@@ -56,81 +72,38 @@ void Age(const std::string& path, int seconds) {
 }
 
 TEST_F(Hive, MissingFileIsAnEmptyHiveCreatedByTheFirstChange) {
-  THiveHandle key = 0;
-  EXPECT_EQ(HiveOpenKey(kCurrentUser, "Software\\Lumbrel", key), kNotFound);
-  EXPECT_EQ(key, 0u);
-  EXPECT_EQ(HiveOpenKey(kCurrentUser, "", key), 0) << "a root always opens";
-  EXPECT_EQ(HiveCloseKey(key), 0);
+  EXPECT_EQ(RunHiveOperation(hive_,
+                             [](THive& hive, bool&) {
+                               EXPECT_TRUE(hive.Top.SubKeys.empty());
+                               return 0;
+                             }),
+            0);
+  EXPECT_EQ(Text(kSoftware, "A"), "<missing>");
   EXPECT_FALSE(HiveExists()) << "looking changes nothing";
 
-  key = Create("Software\\Lumbrel");
-  ASSERT_NE(key, 0u);
-  EXPECT_EQ(SetText(key, "AddressBook1Title", "Dividir Azizaza Vire"), 0);
-  std::uint32_t minusOne = 0xffffffff;
-  EXPECT_EQ(HiveSetValue(key, "TerminateOnClose", REG_DWORD, &minusOne, 4), 0);
-  EXPECT_EQ(HiveCloseKey(key), 0);
+  EXPECT_EQ(SetText(kLumbrel, "AddressBook1Title", "Dividir Azizaza Vire"), 0);
   EXPECT_EQ(ReadHive(),
             "REGEDIT4\n"
             "\n"
             "[HKEY_CURRENT_USER\\Software]\n"
             "\n"
             "[HKEY_CURRENT_USER\\Software\\Lumbrel]\n"
-            "\"AddressBook1Title\"=\"Dividir Azizaza Vire\"\n"
-            "\"TerminateOnClose\"=dword:ffffffff\n");
+            "\"AddressBook1Title\"=\"Dividir Azizaza Vire\"\n");
   EXPECT_TRUE(StrayFiles().empty());
 }
 
-TEST_F(Hive, QueryGivesTypeSizeAndBytes) {
-  THiveHandle key = Create("Software\\Lumbrel");
-  const std::uint8_t record[16] = {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf0, 0x3f};
-  ASSERT_EQ(HiveSetValue(key, "", REG_BINARY, record, 16), 0);
-
-  std::uint32_t type = 0;
-  std::uint32_t size = 0;
-  EXPECT_EQ(HiveQueryValue(key, "", &type, nullptr, &size), 0);
-  EXPECT_EQ(type, REG_BINARY);
-  EXPECT_EQ(size, 16u);
-
-  std::uint8_t small[8];
-  size = sizeof small;
-  EXPECT_EQ(HiveQueryValue(key, "", &type, small, &size), kHiveBufferTooSmall);
-  EXPECT_EQ(size, 16u);
-
-  std::uint8_t data[16] = {};
-  size = sizeof data;
-  EXPECT_EQ(HiveQueryValue(key, "", &type, data, &size), 0);
-  EXPECT_EQ(std::vector<std::uint8_t>(data, data + 16),
-            std::vector<std::uint8_t>(record, record + 16));
-
-  EXPECT_EQ(HiveQueryValue(key, "Missing", &type, nullptr, &size), kNotFound);
-  EXPECT_EQ(HiveCloseKey(key), 0);
-  EXPECT_EQ(HiveQueryValue(key, "", &type, nullptr, &size), kHiveBadHandle);
-  EXPECT_EQ(HiveCloseKey(key), kHiveBadHandle);
-}
-
-TEST_F(Hive, KeyAndValueNamesIgnoreLetterCase) {
-  THiveHandle key = Create("Software\\Lumbrel");
-  ASSERT_EQ(SetText(key, "DefaultName", "Work"), 0);
-  ASSERT_EQ(SetText(key, "DEFAULTNAME", "Home"), 0);
-  HiveCloseKey(key);
-  EXPECT_EQ(Text("software\\LUMBREL", "defaultname"), "Home");
-  EXPECT_EQ(ReadHive().find("DEFAULTNAME"), std::string::npos) << "the first spelling stays";
-}
-
-TEST_F(Hive, PathsSkipEmptyPartsAndOpenBelowOpenedKeys) {
-  THiveHandle software = Create("\\Software\\\\");
-  THiveHandle lumbrel = 0;
-  ASSERT_EQ(HiveCreateKey(software, "Lumbrel\\Books", lumbrel), 0);
-  ASSERT_EQ(SetText(lumbrel, "A", "1"), 0);
-  HiveCloseKey(lumbrel);
-  HiveCloseKey(software);
-  EXPECT_EQ(Text("Software\\Lumbrel\\Books", "A"), "1");
-
-  THiveHandle bad = 0;
-  EXPECT_EQ(HiveCreateKey(kCurrentUser, "Software\\Two\nLines", bad), kHiveBadName);
-  THiveHandle key = Create("Software");
-  EXPECT_EQ(SetText(key, "Two\nLines", "x"), kHiveBadName);
-  HiveCloseKey(key);
+TEST_F(Hive, AFailedOperationWritesNothingOfWhatItChanged) {
+  ASSERT_EQ(SetText(kSoftware, "A", "kept"), 0);
+  const std::string before = ReadHive();
+  EXPECT_EQ(RunHiveOperation(hive_,
+                             [](THive& hive, bool& changed) {
+                               KeyAt(hive, kSoftware, false)->Values.clear();
+                               changed = true;
+                               return kNotFound;
+                             }),
+            kNotFound);
+  EXPECT_EQ(ReadHive(), before);
+  EXPECT_EQ(Text(kSoftware, "A"), "kept") << "the next operation reads the file again";
 }
 
 TEST_F(Hive, UnknownKeysValuesAndCommentsAreKept) {
@@ -151,10 +124,14 @@ TEST_F(Hive, UnknownKeysValuesAndCommentsAreKept) {
       "[HKEY_LOCAL_MACHINE\\System]\n"
       "@=\"x\"\n";
   WriteHive(before);
-  THiveHandle key = Create("Software\\Lumbrel");
-  std::uint32_t zero = 0;
-  ASSERT_EQ(HiveSetValue(key, "UseWeb", REG_DWORD, &zero, 4), 0);
-  HiveCloseKey(key);
+  ASSERT_EQ(
+      RunHiveOperation(hive_,
+                       [](THive& hive, bool& changed) {
+                         KeyAt(hive, kLumbrel, false)->SetValue("UseWeb", REG_DWORD, {0, 0, 0, 0});
+                         changed = true;
+                         return 0;
+                       }),
+      0);
   std::string after = before;
   after.replace(after.find("dword:00000001"), 14, "dword:00000000");
   EXPECT_EQ(ReadHive(), after);
@@ -163,37 +140,33 @@ TEST_F(Hive, UnknownKeysValuesAndCommentsAreKept) {
 TEST_F(Hive, ChangeOnDiskIsSeenEvenWhenTheCopyWasTrusted) {
   WriteHive("REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"A\"=\"old\"\n");
   Age(hive_, 3600);
-  EXPECT_EQ(Text("Software", "A"), "old");
+  EXPECT_EQ(Text(kSoftware, "A"), "old");
   WriteHive("REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"A\"=\"new\"\n");
   Age(hive_, 1800);
-  EXPECT_EQ(Text("Software", "A"), "new");
+  EXPECT_EQ(Text(kSoftware, "A"), "new");
 
   // A change within the same time stamp is seen while the stamp is recent.
   WriteHive("REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"A\"=\"one\"\n");
-  EXPECT_EQ(Text("Software", "A"), "one");
+  EXPECT_EQ(Text(kSoftware, "A"), "one");
   struct stat info {};
   ASSERT_EQ(::stat(hive_.c_str(), &info), 0);
   WriteHive("REGEDIT4\n[HKEY_CURRENT_USER\\Software]\n\"A\"=\"two\"\n");
   timespec same[2] = {info.st_mtim, info.st_mtim};
   ASSERT_EQ(::utimensat(AT_FDCWD, hive_.c_str(), same, 0), 0);
-  EXPECT_EQ(Text("Software", "A"), "two");
+  EXPECT_EQ(Text(kSoftware, "A"), "two");
 }
 
 TEST_F(Hive, DamagedFileFailsEveryCallAndIsNeverWritten) {
   const std::string damaged =
       "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Lumbrel]\n\"Path\"=\"C:\\Lumbrel\"\n";
   WriteHive(damaged);
-  THiveHandle key = 0;
-  EXPECT_EQ(HiveOpenKey(kCurrentUser, "Software\\Lumbrel", key), kHiveDamaged);
-  EXPECT_EQ(HiveCreateKey(kCurrentUser, "Software\\New", key), kHiveDamaged);
-  std::uint32_t size = 0;
-  EXPECT_EQ(HiveQueryValue(kCurrentUser, "", nullptr, nullptr, &size), kHiveDamaged);
-  EXPECT_EQ(SetText(kCurrentUser, "x", "y"), kHiveDamaged);
+  EXPECT_EQ(Text(kLumbrel, "Path"), "failure " + std::to_string(kHiveDamaged));
+  EXPECT_EQ(SetText(kSoftware, "x", "y"), kHiveDamaged);
   EXPECT_EQ(ReadHive(), damaged);
   EXPECT_TRUE(StrayFiles().empty());
 
   WriteHive("REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Lumbrel]\n\"Path\"=\"C:\\\\Lumbrel\"\n");
-  EXPECT_EQ(Text("Software\\Lumbrel", "Path"), "C:\\Lumbrel") << "a mended file works again";
+  EXPECT_EQ(Text(kLumbrel, "Path"), "C:\\Lumbrel") << "a mended file works again";
 }
 
 struct FailureCase {
@@ -209,18 +182,16 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
 class FailedReplace : public Hive, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedReplace, LeavesTheOldFileWholeAndReportsTheCause) {
-  THiveHandle key = Create("Software\\Lumbrel");
-  ASSERT_EQ(SetText(key, "DefaultName", "Home"), 0);
+  ASSERT_EQ(SetText(kLumbrel, "DefaultName", "Home"), 0);
   const std::string before = ReadHive();
   {
     FailingFiles failing(GetParam().kind, 1, GetParam().cause);
     ScopedFileSystem scoped(failing);
-    EXPECT_EQ(SetText(key, "DefaultName", "Work"), GetParam().cause);
+    EXPECT_EQ(SetText(kLumbrel, "DefaultName", "Work"), GetParam().cause);
   }
   EXPECT_EQ(ReadHive(), before);
   EXPECT_TRUE(StrayFiles().empty());
-  EXPECT_EQ(Text("Software\\Lumbrel", "DefaultName"), "Home");
-  HiveCloseKey(key);
+  EXPECT_EQ(Text(kLumbrel, "DefaultName"), "Home");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"write", FailingFiles::kWrite, kDriveFull},
                       FailureCase{"sync", FailingFiles::kSync, 5},
                       FailureCase{"rename", FailingFiles::kRename, kAccessDenied},
-                      FailureCase{"temporary name", FailingFiles::kTempName, kAccessDenied}),
+                      FailureCase{"temporary name", FailingFiles::kTempName, kAccessDenied},
+                      FailureCase{"lock file", FailingFiles::kOpen, kAccessDenied}),
     TableCaseName());
 
 TEST_F(Hive, SymbolicLinkToTheFileStaysALink) {
@@ -236,20 +208,16 @@ TEST_F(Hive, SymbolicLinkToTheFileStaysALink) {
   std::string target = folder_ + "dotfiles/lumbrel.reg";
   std::ofstream(target) << "REGEDIT4\n";
   std::filesystem::create_symlink(target, hive_);
-  THiveHandle key = Create("Software");
-  ASSERT_EQ(SetText(key, "A", "b"), 0);
-  HiveCloseKey(key);
+  ASSERT_EQ(SetText(kSoftware, "A", "b"), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(hive_));
   EXPECT_NE(ReadHive().find("\"A\"=\"b\""), std::string::npos);
 }
 
 TEST_F(Hive, ARewrittenFileKeepsItsPermissionsAndANewOneIsPrivate) {
-  THiveHandle key = Create("Software");
-  HiveCloseKey(key);
+  ASSERT_EQ(SetText(kSoftware, "A", "1"), 0);
   EXPECT_EQ(std::filesystem::status(hive_).permissions(), std::filesystem::perms(0600));
   std::filesystem::permissions(hive_, std::filesystem::perms(0644));
-  key = Create("Software\\Lumbrel");
-  HiveCloseKey(key);
+  ASSERT_EQ(SetText(kSoftware, "A", "2"), 0);
   EXPECT_EQ(std::filesystem::status(hive_).permissions(), std::filesystem::perms(0644));
 }
 

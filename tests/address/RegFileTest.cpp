@@ -29,6 +29,8 @@ class CountingRegFile : public TRegFile {
   using TRegFile::CheckResult;
   using TRegFile::DataToVariant;
   using TRegFile::FullKeyPath;
+  using TRegFile::GetDataSize;
+  using TRegFile::ReadData;
   using TRegFile::SplitValuePath;
   using TRegFile::VariantToData;
 
@@ -38,7 +40,7 @@ class CountingRegFile : public TRegFile {
     return opened;
   }
   void CloseKey() override {
-    closes += KeyHandle() != 0;
+    closes += KeyOpen();
     TRegFile::CloseKey();
   }
 
@@ -55,7 +57,7 @@ class RegFile : public HiveFixture {
     reg_.SetKey("Software\\Lumbrel");
   }
   void TearDown() override {
-    EXPECT_EQ(reg_.KeyHandle(), 0u) << "no key stays open";
+    EXPECT_FALSE(reg_.KeyOpen()) << "no key stays open";
     EXPECT_EQ(reg_.opens, reg_.closes);
     HiveFixture::TearDown();
   }
@@ -77,7 +79,7 @@ TEST_F(RegFile, StartsUnderTheCurrentUserWithNoKey) {
   TRegFile fresh;
   EXPECT_EQ(fresh.RootKey(), hkCurrentUser);
   EXPECT_EQ(fresh.Key(), "");
-  EXPECT_EQ(fresh.KeyHandle(), 0u);
+  EXPECT_FALSE(fresh.KeyOpen());
   EXPECT_EQ(fresh.LastError(), 0);
 }
 
@@ -238,6 +240,48 @@ TEST_F(RegFile, NamesAddressTheUnnamedValueAndSubKeys) {
   EXPECT_EQ(reg_.ReadValue("Books\\Title", 0), TVariant("sub"));
 }
 
+TEST_F(RegFile, AValuesTypeAndSizeComeFirstAndTooSmallABufferIsRefused) {
+  WriteHive(std::string(kHeader) + "@=hex:05,00,00,00,00,00,00,00,00,00,00,00,00,00,f0,3f\n");
+  ASSERT_TRUE(reg_.OpenKey("Software\\Lumbrel", true));
+  std::uint32_t type = REG_NONE;
+  EXPECT_EQ(reg_.GetDataSize("", type), 16);
+  EXPECT_EQ(type, REG_BINARY);
+  EXPECT_EQ(reg_.GetDataSize("Missing", type), -1);
+
+  Bytes small(8);
+  EXPECT_EQ(ErrorOf([&] { reg_.ReadData("", small.data(), 8); }), "Reg Error: 0000004B");
+  Bytes data(16);
+  EXPECT_EQ(reg_.ReadData("", data.data(), 16), REG_BINARY);
+  EXPECT_EQ(data, (Bytes{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf0, 0x3f}));
+  EXPECT_EQ(ErrorOf([&] { reg_.ReadData("Missing", data.data(), 16); }), "Reg Error: 00000002");
+  reg_.CloseKey();
+  EXPECT_EQ(ErrorOf([&] { reg_.ReadData("", data.data(), 16); }), "Reg Error: 00000009")
+      << "no key is open";
+}
+
+TEST_F(RegFile, KeyAndValueNamesIgnoreLetterCase) {
+  reg_.WriteValue("DefaultName", "Work");
+  reg_.WriteValue("DEFAULTNAME", "Home");
+  reg_.SetKey("software\\LUMBREL");
+  EXPECT_EQ(reg_.ReadValue("defaultname", ""), TVariant("Home"));
+  EXPECT_EQ(ReadHive().find("DEFAULTNAME"), std::string::npos) << "the first spelling stays";
+  EXPECT_EQ(ReadHive().find("LUMBREL"), std::string::npos);
+}
+
+TEST_F(RegFile, KeyPathsSkipEmptyPartsAndNamesWithLineBreaksAreRefused) {
+  reg_.SetKey("\\Software\\\\Lumbrel\\Books\\");
+  reg_.WriteValue("A", "1");
+  reg_.SetKey("Software\\Lumbrel\\Books");
+  EXPECT_EQ(reg_.ReadValue("A", ""), TVariant("1"));
+
+  const std::string before = ReadHive();
+  reg_.SetKey("Software\\Two\nLines");
+  EXPECT_EQ(ErrorOf([&] { reg_.WriteValue("A", 1); }), "Reg Error: 00000016");
+  reg_.SetKey("Software");
+  EXPECT_EQ(ErrorOf([&] { reg_.WriteValue("Two\nLines", 1); }), "Reg Error: 00000016");
+  EXPECT_EQ(ReadHive(), before);
+}
+
 TEST(RegFilePaths, SplitValuePathStepsOverBackslashPairs) {
   struct Case {
     const char* name;
@@ -303,7 +347,7 @@ TEST_F(RegFile, FailedWriteClosesTheKeyAndKeepsTheCode) {
   ScopedFileSystem scoped(failing);
   EXPECT_EQ(ErrorOf([&] { reg_.WriteValue("V", 2); }), "Reg Error: 00000005");
   EXPECT_EQ(reg_.LastError(), kAccessDenied);
-  EXPECT_EQ(reg_.KeyHandle(), 0u);
+  EXPECT_FALSE(reg_.KeyOpen());
   EXPECT_EQ(reg_.ReadValue("V", 0), TVariant(1));
 }
 
