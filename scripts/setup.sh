@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config libicu-dev qt6-base-dev qt6-svg-dev qt6-qpa-plugins
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+  # the sanitized tests and the fuzz targets: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-dev
   # bench/compare.sh times lumbrel-book against sqlite3 on the same people
   sqlite3 libsqlite3-dev

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds Lumbrel and runs every test.
+# Sets up the machine, builds Lumbrel and runs every test. Then clang builds it all again with
+# AddressSanitizer and UndefinedBehaviorSanitizer (in build-asan), so that a memory fault or
+# undefined behaviour fails the run: there every test that needs no display runs once more, and
+# each fuzz target for 30 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,8 +11,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMBREL_WERROR=
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)" -LE fuzz
 
-# The fuzz targets, built with clang and the sanitizers, each run for 30 seconds.
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DLUMBREL_FUZZ=ON -DBUILD_TESTING=OFF -DLUMBREL_WERROR=ON
-cmake --build build-fuzz --target lumbrel_fuzzers
-ctest --test-dir build-fuzz -L fuzz --output-on-failure -j "$(nproc)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DLUMBREL_SANITIZE=ON -DLUMBREL_FUZZ=ON -DLUMBREL_WERROR=ON
+cmake --build build-asan
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -LE e2e
