@@ -1,5 +1,8 @@
 #include "shell/Options.h"
 
+#include "platform/Files.h"
+#include "shell/Autostart.h"
+#include "telephony/ModemDevices.h"
 #include "window/frmAddress.h"
 
 namespace lumbrel {
@@ -49,11 +52,35 @@ TfrmSetup::TfrmSetup(TComponent* owner, TOptions& options, TAddress& address)
   TabSheet1->SetCaption("General Configuration");
 
   // Top to bottom on the page; the names do not follow that order.
-  CheckBox1 = AddCheckBox("CheckBox1", 40, 225, 17, "Start Up Minimised on Notification Area.");
-  CheckBox3 = AddCheckBox("CheckBox3", 62, 233, 17, "Hide the address book selector combobox.");
-  CheckBox4 = AddCheckBox("CheckBox4", 81, 289, 25, "Close Program on closing address book.");
-  CheckBox2 = AddCheckBox("CheckBox2", 106, 241, 17, "Use E-Mail Facility");
-  CheckBox5 = AddCheckBox("CheckBox5", 127, 249, 17, "Use WWW facility");
+  CheckBox1 =
+      AddCheckBox(TabSheet1, "CheckBox1", 40, 225, 17, "Start Up Minimised on Notification Area.");
+  CheckBox3 =
+      AddCheckBox(TabSheet1, "CheckBox3", 62, 233, 17, "Hide the address book selector combobox.");
+  CheckBox4 =
+      AddCheckBox(TabSheet1, "CheckBox4", 81, 289, 25, "Close Program on closing address book.");
+  CheckBox2 = AddCheckBox(TabSheet1, "CheckBox2", 106, 241, 17, "Use E-Mail Facility");
+  CheckBox5 = AddCheckBox(TabSheet1, "CheckBox5", 127, 249, 17, "Use WWW facility");
+
+  // The modem and the start at login, saved with the same button.
+  TabSheet2 = new TTabSheet(this, *PageControl1);
+  TabSheet2->SetName("TabSheet2");
+  TabSheet2->SetCaption("Telephone");
+
+  Label1 = new TLabel(this);
+  Label1->SetName("Label1");
+  Label1->SetParent(TabSheet2);
+  Label1->SetBounds(40, 44, 84, 13);
+  Label1->SetCaption("Modem device");
+
+  ComboBox1 = new TComboBox(this);
+  ComboBox1->SetName("ComboBox1");
+  ComboBox1->SetParent(TabSheet2);
+  ComboBox1->SetBounds(136, 40, 329, 21);
+  ComboBox1->SetTabStop(true);
+  ComboBox1->OnChange = [this](TObject*) { ExplorerButton2->SetEnabled(true); };
+  Label1->SetFocusControl(ComboBox1);
+
+  CheckBox6 = AddCheckBox(TabSheet2, "CheckBox6", 80, 289, 17, "Start Lumbrel when I log in");
 
   RegFile1 = new TRegFile(this);
   RegFile1->SetName("RegFile1");
@@ -72,11 +99,11 @@ TfrmSetup::TfrmSetup(TComponent* owner, TOptions& options, TAddress& address)
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
 }
 
-TCheckBox* TfrmSetup::AddCheckBox(const char* name, int top, int width, int height,
+TCheckBox* TfrmSetup::AddCheckBox(TTabSheet* page, const char* name, int top, int width, int height,
                                   const char* caption) {
   auto* box = new TCheckBox(this);
   box->SetName(name);
-  box->SetParent(TabSheet1);
+  box->SetParent(page);
   box->SetBounds(40, top, width, height);
   box->SetCaption(caption);
   box->OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
@@ -95,6 +122,10 @@ void TfrmSetup::ReadRegDetails() {
   CheckBox4->SetChecked(stored("TerminateOnClose", 1));
   CheckBox2->SetChecked(stored("UseEMail", 1));
   CheckBox5->SetChecked(stored("UseWeb", 1));
+  ComboBox1->Items().Clear();
+  ComboBox1->Items().AddStrings(ModemDevices());
+  ComboBox1->SetText(RegFile1->ReadValue("ModemDevice", TVariant(std::string())).Text());
+  CheckBox6->SetChecked(AutostartEnabled());
 }
 
 void TfrmSetup::WriteRegDetails() {
@@ -103,6 +134,8 @@ void TfrmSetup::WriteRegDetails() {
   RegFile1->WriteValue("TerminateOnClose", TVariant(CheckBox4->Checked()));
   RegFile1->WriteValue("UseEMail", TVariant(CheckBox2->Checked() ? 1 : 0));
   RegFile1->WriteValue("UseWeb", TVariant(CheckBox5->Checked() ? 1 : 0));
+  RegFile1->WriteValue("ModemDevice", TVariant(ComboBox1->Text()));
+  SetAutostart(CheckBox6->Checked(), ProgramFolder() + "lumbrel");
   options_.StartMinimised = CheckBox1->Checked();
   options_.HideCombo = CheckBox3->Checked();
   options_.TerminateOnClose = CheckBox4->Checked();

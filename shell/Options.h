@@ -26,6 +26,10 @@ class TfrmSetup : public TForm {
   TCheckBox* CheckBox4;
   TCheckBox* CheckBox2;
   TCheckBox* CheckBox5;
+  TTabSheet* TabSheet2;
+  TLabel* Label1;
+  TComboBox* ComboBox1;
+  TCheckBox* CheckBox6;
   TRegFile* RegFile1;
 
   // Sets the boxes from the stored values (a missing value shows its default).
@@ -42,7 +46,8 @@ class TfrmSetup : public TForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
 
  private:
-  TCheckBox* AddCheckBox(const char* name, int top, int width, int height, const char* caption);
+  TCheckBox* AddCheckBox(TTabSheet* page, const char* name, int top, int width, int height,
+                         const char* caption);
   TOptions& options_;
   TAddress& address_;
   TShortCutList shortCuts_;

@@ -30,7 +30,12 @@ e2e_wait_window "Setup & Options"
 sleep 1
 /usr/bin/python3 "$names" check "Setup & Options" "$E2E_OUT/setup.tsv" ||
   e2e_fail "the Setup & Options dialog's names (all in setup.tsv)"
+grep -qxF $'combo box\tModem device\tTelephone' "$E2E_OUT/setup.tsv" ||
+  e2e_fail "the modem device box is not called \"Modem device\""
 e2e_shot setup
+xdotool key ctrl+Tab  # the "Telephone" tab
+sleep 0.5
+e2e_shot setup-telephone
 xdotool key Escape
 e2e_wait_no_window "Setup & Options"
 e2e_quit

@@ -1,3 +1,8 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include "platform/Files.h"
 #include "shell/Options.h"
 #include "tests/shell/ShellFixture.h"
@@ -179,6 +184,61 @@ TEST_F(SetupTest, ClosingWithoutSavingWritesNothingAndDestroysTheDialog) {
   EXPECT_EQ(HiveText(), before);
   EXPECT_TRUE(Main().Options.TerminateOnClose);
   EXPECT_EQ(Count<TfrmSetup>(), 1);
+}
+
+// Sets an environment variable for the guard's life.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      old_ = old;
+    }
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The "Telephone" tab: the modem device typed is stored as ModemDevice, and "Start Lumbrel when
+// I log in" writes the autostart entry, which starts the program with its icon only; turning it
+// off removes the entry.
+TEST_F(SetupTest, TheTelephoneTabStoresTheModemAndTheStartAtLogin) {
+  ScopedEnvironment config("XDG_CONFIG_HOME", folder_ + "config");
+  const std::string entry = folder_ + "config/autostart/lumbrel.desktop";
+  Start();
+  OpenSetup([&](TfrmSetup& setup) {
+    EXPECT_EQ(setup.PageControl1->Page(1), setup.TabSheet2);
+    EXPECT_EQ(setup.TabSheet2->Caption(), "Telephone");
+    EXPECT_FALSE(setup.CheckBox6->Checked());
+    setup.ComboBox1->UserSetText("/dev/ttyACM0");
+    EXPECT_TRUE(setup.ExplorerButton2->Enabled());
+    ClickBox(setup.CheckBox6);
+    setup.ExplorerButton2->UserClick();
+    setup.ExplorerButton1->UserClick();
+  });
+  EXPECT_EQ(HiveValue("ModemDevice"), "\"/dev/ttyACM0\"");
+  std::ifstream in(entry);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Exec=\"" + ProgramFolder() + "lumbrel\" minimised\n"), std::string::npos)
+      << text;
+
+  OpenSetup([&](TfrmSetup& setup) {
+    EXPECT_EQ(setup.ComboBox1->Text(), "/dev/ttyACM0");
+    EXPECT_TRUE(setup.CheckBox6->Checked());
+    ClickBox(setup.CheckBox6);
+    setup.ExplorerButton2->UserClick();
+    setup.ExplorerButton1->UserClick();
+  });
+  EXPECT_FALSE(std::filesystem::exists(entry));
 }
 
 // Fails every rename, which is how the hive file is replaced.
