@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "address/UserFolders.h"
 #include "platform/Files.h"
 
@@ -86,9 +84,8 @@ std::string Book1File(const std::string& programFolder) {
     return programFolder + kBook1FileName;
   }
   std::string folder = LumbrelUserFolder("XDG_DATA_HOME", ".local/share");
-  std::error_code error;
   // A folder that cannot be made shows when the book is opened.
-  std::filesystem::create_directories(folder, error);
+  FileSystem().CreateFolders(folder);
   return folder + kBook1FileName;
 }
 
