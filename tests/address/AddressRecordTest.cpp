@@ -4,46 +4,111 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumbrel {
 namespace {
 
+using namespace std::string_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Block(const std::string& bytes) {
   return Bytes(bytes.begin(), bytes.end());
 }
 
-TEST(AddressRecord, WorkedExamplePacksToThirtyBytes) {
+// Records and their data blocks, written out byte for byte in field order.
+using R = TAddressRecord;
+
+// A record with the fields given filled, the others empty.
+TAddressRecord Filled(std::initializer_list<std::pair<std::string R::*, std::string>> fields) {
   TAddressRecord record;
-  record.Name = "Ann";
-  record.HomePhone = "123";
-  record.Notes = "hi";
-  const Bytes expected = {0x41, 0x6E, 0x6E, 0x00,                    // Name
-                          0x00, 0x00, 0x00, 0x00, 0x00,              // fields 2-6
-                          0x31, 0x32, 0x33, 0x00,                    // HomePhone
-                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // fields 8-14
-                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00,        // fields 15-20
-                          0x68, 0x69, 0x00,                          // Notes
-                          0x00};                                     // final byte
-  Bytes block = PackRecord(record);
-  EXPECT_EQ(block, expected);
-  EXPECT_EQ(UnpackRecord(block.data(), static_cast<int>(block.size())), record);
+  for (const auto& [member, text] : fields) {
+    record.*member = text;
+  }
+  return record;
 }
 
-TEST(AddressRecord, TitleStaysAtPositionNine) {
+struct PackCase {
+  const char* what;
   TAddressRecord record;
-  record.Title = "Dr";
-  record.Name = "Bo";
-  Bytes block = PackRecord(record);
-  Bytes start = Block(std::string("Bo\0\0\0\0\0\0\0\0Dr\0", 13));
-  ASSERT_GE(block.size(), start.size());
-  EXPECT_EQ(Bytes(block.begin(), block.begin() + 13), start);
-  EXPECT_EQ(block.size(), 4u + 22u);
+  std::string block;
+};
+
+void PrintTo(const PackCase& c, std::ostream* out) {
+  *out << c.what;
 }
+
+class PackedBlock : public testing::TestWithParam<PackCase> {};
+
+TEST_P(PackedBlock, HoldsEachFieldAtItsPlaceAndUnpacksToTheRecord) {
+  const PackCase& c = GetParam();
+  Bytes block = PackRecord(c.record);
+  EXPECT_EQ(block, Block(c.block));
+  EXPECT_EQ(UnpackRecord(block.data(), static_cast<int>(block.size())), c.record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddressRecord, PackedBlock,
+    testing::Values(PackCase{"worked example of thirty bytes",
+                             Filled({{&R::Name, "Ann"}, {&R::HomePhone, "123"}, {&R::Notes, "hi"}}),
+                             "Ann\0"s                       // field 1
+                             "\0\0\0\0\0"s                  // fields 2 to 6
+                             "123\0"s                       // field 7
+                             "\0\0\0\0\0\0\0\0\0\0\0\0\0"s  // fields 8 to 20
+                             "hi\0"s                        // field 21
+                             "\0"s},                        // final byte
+                    PackCase{"title stands at position nine",
+                             Filled({{&R::Name, "Bo"}, {&R::Title, "Dr"}}),
+                             "Bo\0\0\0\0\0\0\0\0Dr\0"s + std::string(13, '\0')},
+                    PackCase{"every field filled with its own text",
+                             Filled({{&R::Name, "Ann Lee"},
+                                     {&R::HomeAddress1, "1 High St"},
+                                     {&R::HomeAddress2, "Flat 2"},
+                                     {&R::HomeAddress3, "Leeds"},
+                                     {&R::HomeAddress4, "Yorks"},
+                                     {&R::HomeAddress5, "LS1"},
+                                     {&R::HomePhone, "0113 1"},
+                                     {&R::HomeFax, "0113 2"},
+                                     {&R::Title, "Dr"},
+                                     {&R::HomeEMail, "ann@home"},
+                                     {&R::HomeWeb, "ann.home"},
+                                     {&R::BusinessAddress1, "Acme Ltd"},
+                                     {&R::BusinessAddress2, "Unit 3"},
+                                     {&R::BusinessAddress3, "Mill Rd"},
+                                     {&R::BusinessAddress4, "York"},
+                                     {&R::BusinessAddress5, "YO1"},
+                                     {&R::BusinessPhone, "0190 3"},
+                                     {&R::BusinessFax, "0190 4"},
+                                     {&R::BusinessEMail, "ann@acme"},
+                                     {&R::BusinessWeb, "acme.biz"},
+                                     {&R::Notes, "tea\r\nno milk"}}),
+                             "Ann Lee\0"    // 1 Name
+                             "1 High St\0"  // 2 to 6 home address
+                             "Flat 2\0"
+                             "Leeds\0"
+                             "Yorks\0"
+                             "LS1\0"
+                             "0113 1\0"    // 7 home telephone
+                             "0113 2\0"    // 8 home fax
+                             "Dr\0"        // 9 title
+                             "ann@home\0"  // 10 home e-mail
+                             "ann.home\0"  // 11 home web page
+                             "Acme Ltd\0"  // 12 to 16 business address
+                             "Unit 3\0"
+                             "Mill Rd\0"
+                             "York\0"
+                             "YO1\0"
+                             "0190 3\0"          // 17 business telephone
+                             "0190 4\0"          // 18 business fax
+                             "ann@acme\0"        // 19 business e-mail
+                             "acme.biz\0"        // 20 business web page
+                             "tea\r\nno milk\0"  // 21 notes
+                             "\0"s}),            // final byte
+    TableCaseName());
 
 TEST(AddressRecord, EmptyRecordIsTwentyTwoZeroBytes) {
   Bytes block = PackRecord(TAddressRecord{});
