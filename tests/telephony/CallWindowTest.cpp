@@ -174,7 +174,10 @@ TEST_F(CallWindowTest, HangingUpTwiceLogsErrorInLineDropAndTheCallStillEnds) {
   ASSERT_TRUE(RunUntilLogged(*call_->Memo1, kIdle));
   EXPECT_EQ(LogOf(*call_->Memo1),
             (Texts{"LINE_REPLY ok", "Dialing", "Error in lineDrop", "LINE_REPLY ok", kIdle}));
-  EXPECT_EQ(ModemCommands(), kVoice);
+  // The modem's OK to the dial may arrive after the hang-up was written and end it before the
+  // modem has read "ATH" from the terminal; it reads it all the same.
+  EXPECT_TRUE(RunUntil([&] { return ModemCommands() == kVoice; }))
+      << ::testing::PrintToString(ModemCommands());
 }
 
 TEST_F(CallWindowTest, HangingUpWithNoCallLogsErrorInLineDrop) {
