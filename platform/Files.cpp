@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -51,8 +52,27 @@ int FailureCauseOf(int error, const std::string& path) {
     case ENOSPC:
     case EDQUOT:
       return kDriveFull;
+    case EIO:
+      return kDeviceError;
     default:
       return error;
+  }
+}
+
+std::string FailureText(int cause) {
+  switch (cause) {
+    case kPathNotFound:
+      return std::strerror(ENOTDIR);
+    case kTooManyOpenFiles:
+      return std::strerror(EMFILE);
+    case kAccessDenied:
+      return std::strerror(EACCES);
+    case kDriveFull:
+      return std::strerror(ENOSPC);
+    case kDeviceError:
+      return std::strerror(EIO);
+    default:
+      return std::strerror(cause);
   }
 }
 
@@ -70,6 +90,9 @@ FileResult<int> FileSystemApi::Open(const std::string& path, OpenMode mode) {
     case OpenMode::kCreate:
       flags |= O_RDWR | O_CREAT;
       break;
+    case OpenMode::kCreatePrivate:
+      permissions = 0600;
+      [[fallthrough]];
     case OpenMode::kCreateNew:
       flags |= O_RDWR | O_CREAT | O_EXCL;
       break;
@@ -178,6 +201,10 @@ FileResult<long long> FileSystemApi::Size(int fd) {
 
 int FileSystemApi::Sync(int fd) {
   return ::fsync(fd) != 0 ? FailureCauseOf(errno) : 0;
+}
+
+int FileSystemApi::Truncate(int fd, long long length) {
+  return ::ftruncate(fd, length) != 0 ? FailureCauseOf(errno) : 0;
 }
 
 int FileSystemApi::Close(int fd) {

@@ -16,10 +16,13 @@ enum FailureCause : int {
   kAccessDenied = 5,      // EACCES, EPERM, EROFS, a lock held elsewhere
   kDriveFull = 101,       // ENOSPC, EDQUOT
   kNoKernelCopy = EXDEV,  // CopyRange: the kernel cannot copy between the two files
+  kDeviceError = 1005,    // EIO, whose errno value is kAccessDenied's number
 };
 
 // The failure cause for an errno value (for a path, to tell a missing file from a missing folder).
 int FailureCauseOf(int error, const std::string& path = {});
+// The system's own text for a failure cause ("Input/output error").
+std::string FailureText(int cause);
 
 // One rule for failure below the store and the settings: an operation that can fail gives back
 // its failure cause, a positive FailureCause or errno value, and 0 when it succeeded. An
@@ -32,13 +35,14 @@ struct [[nodiscard]] FileResult {
 };
 
 enum class OpenMode {
-  kRead,        // existing file, read only
-  kReadWrite,   // existing file, read and write
-  kCreate,      // create, or truncate an existing file; read and write
-  kCreateNew,   // create a file that must not exist yet; read and write
-  kLock,        // a lock file: created private to its owner when missing, never truncated; the
-                // open waits for the lock instead of failing while another holder has it
-  kReadShared,  // existing file, read only, shared with other readers but not with writers
+  kRead,           // existing file, read only
+  kReadWrite,      // existing file, read and write
+  kCreate,         // create, or truncate an existing file; read and write
+  kCreateNew,      // create a file that must not exist yet; read and write
+  kCreatePrivate,  // as kCreateNew, the file private to its owner
+  kLock,           // a lock file: created private to its owner when missing, never truncated; the
+                   // open waits for the lock instead of failing while another holder has it
+  kReadShared,     // existing file, read only, shared with other readers but not with writers
 };
 
 // The one seam between the program and the file system. Every store and settings file
@@ -66,6 +70,8 @@ class FileSystemApi {
   virtual FileResult<long long> SeekEnd(int fd);
   virtual FileResult<long long> Size(int fd);
   virtual int Sync(int fd);
+  // Cuts the file to length bytes.
+  virtual int Truncate(int fd, long long length);
   virtual int Close(int fd);
 
   virtual int Remove(const std::string& path);
@@ -132,6 +138,7 @@ class TFile {
   FileResult<long long> SeekEnd() { return FileSystem().SeekEnd(fd_); }
   FileResult<long long> Size() { return FileSystem().Size(fd_); }
   int Sync() { return FileSystem().Sync(fd_); }
+  int Truncate(long long length) { return FileSystem().Truncate(fd_, length); }
   // A failing close can mean lost data. Closing a file that is not open does nothing.
   int Close();
 

@@ -47,8 +47,15 @@ void IndexSectionWriter::Flush() {
   buffer_.clear();
 }
 
-IndexSectionReader::IndexSectionReader(TFile& file, char* buffer, std::size_t size)
-    : file_(file), buffer_(buffer), size_(size) {}
+EntryFields ReadEntryFields(const char* zero, const char* end) {
+  char fields[8] = {};
+  std::memcpy(fields, zero + 1, std::min<std::ptrdiff_t>(sizeof fields, end - (zero + 1)));
+  return {GetInt32(fields), GetInt32(fields + 4)};
+}
+
+IndexSectionReader::IndexSectionReader(TFile& file, long long length, char* buffer,
+                                       std::size_t size)
+    : file_(file), length_(length), buffer_(buffer), size_(size) {}
 
 bool IndexSectionReader::ReadCount(std::int32_t& count) {
   char bytes[4];
@@ -61,43 +68,41 @@ bool IndexSectionReader::ReadCount(std::int32_t& count) {
 
 bool IndexSectionReader::ReadEntries(const EntrySink& add) {
   long long base = 4;
-  for (;;) {
-    if (file_.Seek(base) != 0) {
+  while (base < length_) {
+    const auto want = static_cast<std::size_t>(std::min<long long>(size_, length_ - base));
+    // Fewer bytes than the section holds is a failure, never its end.
+    if (file_.Seek(base) != 0 || ReadExactly(file_, buffer_, want)) {
       return false;
     }
-    const auto [got, cause] = file_.Read(buffer_, size_);
-    if (cause != 0) {
-      return false;
-    }
-    // While more of the section may follow, an entry is parsed only when it starts early enough
+    // While more of the section follows, an entry is parsed only when it starts early enough
     // for its key and fields to lie in the buffer; the rest waits for the next read.
-    const bool full = static_cast<std::size_t>(got) == size_;
-    const std::size_t limit = full ? size_ - kIndexHeadroom : static_cast<std::size_t>(got);
-    const char* end = buffer_ + got;
+    const bool last = base + static_cast<long long>(want) == length_;
+    const std::size_t limit = last ? want : want - kIndexHeadroom;
+    const char* end = buffer_ + want;
     std::size_t place = 0;
-    bool cut = false;
     while (place < limit && buffer_[place] != 0) {
       const char* key = buffer_ + place;
       const auto* zero = static_cast<const char*>(std::memchr(key, 0, end - key));
-      if (zero == nullptr || zero + 9 > end) {
-        cut = true;
+      if (last && zero == nullptr) {
+        return false;  // a key cut by the section's end
+      }
+      if (zero == nullptr || (!last && zero + 9 > end)) {
         break;
       }
-      std::size_t length = std::min<std::size_t>(zero - key, kMaxKeyLength);
-      add(std::string(key, length), GetInt32(zero + 1), GetInt32(zero + 5));
+      const EntryFields fields = ReadEntryFields(zero, end);
+      add(std::string(key, std::min<std::size_t>(zero - key, kMaxKeyLength)), fields.offset,
+          fields.size);
       place = (zero - buffer_) + kEntryOverhead;
     }
-    if (!full) {
-      return true;  // the buffer held the rest of the section
+    if (last || (place < limit && buffer_[place] == 0)) {
+      return true;  // the section's end, or a zero byte where a key would begin
     }
-    if (place < limit && !cut) {
-      return true;  // a zero byte where a key would begin
-    }
-    if (cut && place == 0) {
+    if (place == 0) {
       return false;  // one entry longer than the whole buffer
     }
     base += static_cast<long long>(place);
   }
+  return true;
 }
 
 }  // namespace lumbrel

@@ -36,24 +36,35 @@ class IndexSectionWriter {
   TransferFailure failure_;
 };
 
-// Reads an index section that fills file from its first byte to its end, through a caller's
-// buffer of more than kIndexHeadroom bytes.
+// The offset and size of the entry whose key ends at the zero byte zero, in a section that ends
+// at end. Fields that the section's end cuts off read as zero bytes, as a reader that zero-fills
+// its buffer finds them.
+struct EntryFields {
+  std::int32_t offset;
+  std::int32_t size;
+};
+EntryFields ReadEntryFields(const char* zero, const char* end);
+
+// Reads an index section of length bytes that fills file from its first byte, through a
+// caller's buffer of more than kIndexHeadroom bytes.
 class IndexSectionReader {
  public:
   using EntrySink =
       std::function<void(const std::string& key, std::int32_t offset, std::int32_t size)>;
 
-  IndexSectionReader(TFile& file, char* buffer, std::size_t size);
+  IndexSectionReader(TFile& file, long long length, char* buffer, std::size_t size);
   // Reads the count word; false when the section is shorter than four bytes or unreadable.
   bool ReadCount(std::int32_t& count);
-  // After ReadCount: hands each entry to add, in file order, until the section ends, a zero byte
-  // stands where a key would begin, or the last entry is cut short by the section's end. Keys
-  // keep at most 255 characters. False when the file cannot be read or an entry does not fit
-  // into the buffer.
+  // After ReadCount: hands each entry to add, in file order, until the section ends or a zero
+  // byte stands where a key would begin. Keys keep at most 255 characters; an entry whose whole
+  // key stands before the section's end is kept, its fields zero-filled as far as they are cut.
+  // False when the section cannot be read to its length, a key is cut by its end, or an entry
+  // does not fit into the buffer.
   bool ReadEntries(const EntrySink& add);
 
  private:
   TFile& file_;
+  long long length_;
   char* buffer_;
   std::size_t size_;
 };

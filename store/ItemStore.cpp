@@ -123,7 +123,7 @@ void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
   } catch (const std::exception&) {
     RaiseIndexError(kDuplicateKeys);
   }
-  if (!WriteBlock(buffer, size)) {
+  if (!AppendBlock(end, buffer, size)) {
     index_.Remove(position);
     RaiseIndexError(kCannotExtend);
   }
@@ -147,7 +147,7 @@ void TItemStore::ChangeItem(const void* buffer, int size) {
   // The new block goes to the end of the data; the old one stays as dead space until Pack. The
   // entry changes only once the block is written, so a failure leaves the item as it was.
   const auto [end, failure] = dataHandle_.SeekEnd();
-  if (failure != 0 || !FitsDataSection(end, size) || !WriteBlock(buffer, size)) {
+  if (failure != 0 || !FitsDataSection(end, size) || !AppendBlock(end, buffer, size)) {
     RaiseFileError(0, kCannotExtend);
   }
   TIndex& entry = index_.Entry(itemIndex_);
@@ -219,21 +219,33 @@ bool TItemStore::ReadBlock(const TIndex& entry, std::vector<char>& block) {
          !ReadExactly(dataHandle_, block.data(), block.size());
 }
 
-bool TItemStore::WriteBlock(const void* buffer, int size) {
+bool TItemStore::AppendBlock(long long end, const void* buffer, int size) {
   const auto [put, cause] = dataHandle_.Write(buffer, static_cast<std::size_t>(size));
-  return cause == 0 && put == static_cast<std::size_t>(size);
+  if (cause == 0 && put == static_cast<std::size_t>(size)) {
+    return true;
+  }
+  if (put > 0) {
+    dataHandle_.Truncate(end);
+  }
+  return false;
 }
 
 void TItemStore::Progress(int percent, TProgressOrigin kind) {
   Fire(ProgressUpdate, this, percent, kind);
 }
 
+// Messages name the store file; with none open they say so rather than show an empty name.
+std::string TItemStore::NameInMessages() const {
+  return fileName_.empty() ? "(none open)" : fileName_;
+}
+
 void TItemStore::RaiseFileError(int cause, int number) const {
-  throw EStoreFileError(FileErrorMessage(cause, number), FileErrorText(cause, number, fileName_));
+  throw EStoreFileError(FileErrorMessage(cause, number),
+                        FileErrorText(cause, number, NameInMessages()));
 }
 
 void TItemStore::RaiseIndexError(int number) const {
-  throw EStoreIndexError(number, StoreMessageText(number, fileName_));
+  throw EStoreIndexError(number, StoreMessageText(number, NameInMessages()));
 }
 
 }  // namespace lumbrel

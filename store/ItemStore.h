@@ -112,13 +112,15 @@ class TItemStore : public TComponent {
   bool ReadBlock(const TIndex& entry, std::vector<char>& block);
   // What GetItem can deliver of entry: nothing of a block that lay outside the data section.
   static int DeliverableSize(const TIndex& entry) { return entry.Damaged ? 0 : entry.Size; }
-  // Writes size bytes at the working data file's position; false unless all of them went out.
-  bool WriteBlock(const void* buffer, int size);
+  // Writes buffer at end, the end of the working data file, where the file position stands; a
+  // block not written whole is cut off again, so that no part of it stays behind.
+  bool AppendBlock(long long end, const void* buffer, int size);
   static bool BlockInside(std::int32_t offset, std::int32_t size, long long dataLength) {
     return offset >= 0 && size >= 0 && static_cast<long long>(offset) + size <= dataLength;
   }
   void Progress(int percent, TProgressOrigin kind);
   // Raises the file error for a failure cause, or with cause 0 the message number.
+  std::string NameInMessages() const;
   [[noreturn]] void RaiseFileError(int cause, int number = 0) const;
   [[noreturn]] void RaiseIndexError(int number) const;
 
@@ -132,7 +134,9 @@ class TItemStore : public TComponent {
   void ReadIndexFile();
   void WriteIndexFile(TProgressOrigin kind, bool release);
   void SaveAndRelease();
-  void JoinFile();
+  // Rebuilds the store file from the working files. Gives the failure cause of syncing its
+  // folder once the new file is in place, else 0.
+  int JoinFile();
   // Puts the store file together into file from the two working files; raises on failure.
   void WriteStoreFile(TFile& file);
   bool CopyLiveBlocks(TFile& packed, std::vector<std::int32_t>& offsets);

@@ -106,7 +106,7 @@ void TItemStore::MakeWorkFiles() {
     std::string index = FolderOf(data) + std::string(kIndexWorkPrefix) +
                         NamePartOf(data).substr(kDataWorkPrefix.size());
     TFile twin;
-    int cause = twin.Open(index, OpenMode::kCreateNew);
+    int cause = twin.Open(index, OpenMode::kCreatePrivate);
     if (cause == 0) {
       dataWorkName_ = data;
       indexWorkName_ = index;
@@ -184,7 +184,7 @@ void TItemStore::ReadIndexFile() {
   }
   const auto [length, failure] = file.Size();
   TransferBuffer buffer = AllocTransferBuffer(length + kIndexHeadroom);
-  IndexSectionReader reader(file, buffer.data.get(), buffer.size);
+  IndexSectionReader reader(file, length, buffer.data.get(), buffer.size);
   std::int32_t count = 0;
   if (failure != 0 || !reader.ReadCount(count)) {
     RaiseIndexError(kNotAStoreFile);
@@ -346,12 +346,16 @@ void TItemStore::SaveAndRelease() {
   WriteIndexFile(poClose, true);
   dataHandle_.Close();
   Progress(0, poClose);
-  JoinFile();
+  const int unsynced = JoinFile();
   RemoveWorkFiles();
+  // The new file is in place, but may not survive a crash: that is a failed write too.
+  if (unsynced != 0) {
+    RaiseFileError(unsynced);
+  }
   Progress(0, poClose);
 }
 
-void TItemStore::JoinFile() {
+int TItemStore::JoinFile() {
   if (fileStamp_ != 0 && FileSystem().Stamp(fileName_) != fileStamp_) {
     bool ok = false;
     Fire(BeforeOverWrite, this, ok);
@@ -376,12 +380,11 @@ void TItemStore::JoinFile() {
   if (replaced.failed == ReplaceStep::kTemporary) {
     RaiseFileError(0, kNoTemporaryFile);
   }
-  // A folder that could not be synced leaves the new file in place; the store goes on as
-  // written.
   if (replaced.cause != 0 && replaced.failed != ReplaceStep::kFolderSync) {
     RaiseFileError(replaced.cause);
   }
   fileStamp_ = FileSystem().Stamp(fileName_);
+  return replaced.cause;
 }
 
 void TItemStore::WriteStoreFile(TFile& out) {

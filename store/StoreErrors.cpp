@@ -1,5 +1,8 @@
 #include "store/StoreErrors.h"
 
+#include <cerrno>
+#include <string_view>
+
 #include "platform/Files.h"
 
 namespace lumbrel {
@@ -51,6 +54,15 @@ int FileErrorMessage(int cause, int number) {
       return kFileInUse;
     case kDriveFull:
       return kDriveIsFull;
+    // Causes of their own, each with the nearest message; the system's text follows it.
+    case kDeviceError:
+      return kDriveNotReady;
+    case EXDEV:
+      return kCannotCopy;
+    case ENAMETOOLONG:
+      return kFileNotFound;
+    case EISDIR:
+      return kNotAStoreFile;
     default:
       return kUnidentifiedProblem;
   }
@@ -58,9 +70,21 @@ int FileErrorMessage(int cause, int number) {
 
 std::string FileErrorText(int cause, int number, const std::string& fileName) {
   const int message = FileErrorMessage(cause, number);
+  const bool named = message != kUnidentifiedProblem &&
+                     std::string_view(kTexts[message]).find("%s") != std::string_view::npos;
   // Shown as the program has always shown it: "Unidentified problem -  -22".
-  return StoreMessageText(message,
-                          message == kUnidentifiedProblem ? '-' + std::to_string(cause) : fileName);
+  std::string text = StoreMessageText(message, named ? fileName : '-' + std::to_string(cause));
+  switch (cause) {
+    case 0:
+    case kNotFound:
+    case kPathNotFound:
+    case kTooManyOpenFiles:
+    case kAccessDenied:
+    case kDriveFull:
+      return text;
+    default:
+      return text + " (" + FailureText(cause) + (named ? "" : ": " + fileName) + ")";
+  }
 }
 
 }  // namespace lumbrel

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "store/FileFormat.h"
+#include "store/IndexSection.h"
 #include "store/StoreErrors.h"
 #include "store/Transfer.h"
 
@@ -57,13 +58,14 @@ void TStoreReader::ParseEntries() {
   const char* place = begin + 4;
   while (place < end && *place != 0) {
     const auto* zero = static_cast<const char*>(std::memchr(place, 0, end - place));
-    if (zero == nullptr || end - zero < 9) {
-      break;  // the last entry is cut short by the section's end
+    if (zero == nullptr) {
+      RaiseIndexError(kNotAStoreFile);  // a key cut by the section's end
     }
     const auto length = std::min<std::ptrdiff_t>(zero - place, kMaxKeyLength);
+    const EntryFields fields = ReadEntryFields(zero, end);
     entries_.push_back({static_cast<std::uint32_t>(place - begin),
                         static_cast<std::uint8_t>(length),
-                        {GetInt32(zero + 1), GetInt32(zero + 5)}});
+                        {fields.offset, fields.size}});
     place = zero + kEntryOverhead;
   }
 }

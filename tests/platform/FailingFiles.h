@@ -7,11 +7,11 @@
 namespace lumbrel::testing {
 
 // The real file system with the n-th call (counting from 1) of one kind failing with a cause;
-// all other calls reach the real files. A write given cause 0 is short instead: it writes one
-// byte less than asked.
+// all other calls reach the real files. A read or write given cause 0 is short instead: it
+// moves half of what was asked (rounded down).
 class FailingFiles : public FileSystemApi {
  public:
-  enum Kind { kOpen, kWrite, kSync, kClose, kRename, kSyncFolder, kPermissions, kTempName };
+  enum Kind { kOpen, kRead, kWrite, kSync, kClose, kRename, kSyncFolder, kPermissions, kTempName };
   FailingFiles(Kind kind, int n, int cause) : kind_(kind), left_(n), cause_(cause) {}
 
   // Whether the chosen call came (and failed).
@@ -20,12 +20,21 @@ class FailingFiles : public FileSystemApi {
   FileResult<int> Open(const std::string& path, OpenMode mode) override {
     return Due(kOpen) ? FileResult<int>{-1, cause_} : FileSystemApi::Open(path, mode);
   }
+  FileResult<std::size_t> Read(int fd, void* buffer, std::size_t size) override {
+    if (!Due(kRead)) {
+      return FileSystemApi::Read(fd, buffer, size);
+    }
+    if (cause_ == 0 && size > 0) {
+      return FileSystemApi::Read(fd, buffer, size / 2);
+    }
+    return {0, cause_};
+  }
   FileResult<std::size_t> Write(int fd, const void* buffer, std::size_t size) override {
     if (!Due(kWrite)) {
       return FileSystemApi::Write(fd, buffer, size);
     }
     if (cause_ == 0 && size > 0) {
-      return FileSystemApi::Write(fd, buffer, size - 1);
+      return FileSystemApi::Write(fd, buffer, size / 2);
     }
     return {0, cause_};
   }

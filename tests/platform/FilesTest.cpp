@@ -25,7 +25,8 @@ TEST(FailureCause, ErrnoValuesMapToTheCausesTheUserIsTold) {
       {EWOULDBLOCK, kAccessDenied},
       {ENOSPC, kDriveFull},
       {EDQUOT, kDriveFull},
-      {EIO, EIO},
+      {EIO, kDeviceError},
+      {EXDEV, EXDEV},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FailureCauseOf(c.error), c.cause) << "errno " << c.error;

@@ -338,6 +338,11 @@ TEST_F(Engine, AFailedWriteOfNewDataChangesNothing) {
 TEST_F(Engine, AnItemCannotBeAddedToAClosedStore) {
   EXPECT_EQ(StoreErrorOf([&] { Add("Ann", "data"); }), "EStoreFileError 2");
   EXPECT_EQ(store_.ItemCount(), 0);
+  try {
+    Add("Ann", "data");
+  } catch (const EStoreFileError& error) {
+    EXPECT_EQ(error.Message(), "The file (none open) is not a valid RIR file");
+  }
 }
 
 TEST(StoreMessages, TheTextsAreTheStoresOwn) {

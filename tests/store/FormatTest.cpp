@@ -38,7 +38,8 @@ class IndexSectionFile : public ::testing::Test {
     TFile file;
     EXPECT_EQ(file.Open(folder_ / "DUD", OpenMode::kRead), 0);
     std::vector<char> buffer(bufferSize);
-    IndexSectionReader reader(file, buffer.data(), buffer.size());
+    IndexSectionReader reader(file, static_cast<long long>(section.size()), buffer.data(),
+                              buffer.size());
     entries_.clear();
     return reader.ReadCount(count_) &&
            reader.ReadEntries(
@@ -107,14 +108,32 @@ TEST_F(IndexSectionFile, ReadingStopsAtAZeroByteOrTheSectionsEnd) {
       {"empty store's section", Bytes({0x00, 0x00, 0x00, 0x00, 0x00}), 0},
       {"section of the count alone", Bytes({0x00, 0x00, 0x00, 0x00}), 0},
       {"count larger than the entries", Bytes({0x09}) + kExampleIndex.substr(1), 2},
-      {"last entry cut inside its fields", kExampleIndex.substr(0, 20 + 8), 1},
-      {"last entry cut in its reserved word", kExampleIndex.substr(0, 20 + 14), 2},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Read(c.section)) << c.what;
     EXPECT_EQ(entries_.size(), c.entries) << c.what;
   }
   EXPECT_FALSE(Read(Bytes({0x01, 0x00}))) << "no room for the count";
+}
+
+// The section's end may cut the last entry: what it cuts off of the fields reads as zeros, and
+// the entry stays; a key cut short cannot be told, and the section is refused.
+TEST_F(IndexSectionFile, ACutLastEntryStaysWhenItsKeyIsWhole) {
+  struct Case {
+    const char* what;
+    std::size_t length;  // of the example index
+    std::vector<Entry> entries;
+  } cases[] = {
+      {"cut in the reserved word", 20 + 14, {{"Bob", 3, 2}, {"Ann", 0, 3}}},
+      {"cut after the offset", 20 + 8, {{"Bob", 3, 2}, {"Ann", 0, 0}}},
+      {"cut inside the size", 20 + 9 + 1, {{"Bob", 3, 2}, {"Ann", 0, 3}}},
+      {"cut after the key's end", 20 + 4, {{"Bob", 3, 2}, {"Ann", 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Read(kExampleIndex.substr(0, c.length))) << c.what;
+    EXPECT_EQ(entries_, c.entries) << c.what;
+  }
+  EXPECT_FALSE(Read(kExampleIndex.substr(0, 20 + 2))) << "cut inside the key";
 }
 
 TEST_F(IndexSectionFile, AKeyLongerThanTheLimitKeepsItsFirst255Characters) {

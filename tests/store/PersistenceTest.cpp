@@ -299,6 +299,35 @@ TEST_F(Persistence, EqualKeysInALoadedBookEachKeepTheirOwnEntry) {
   }
 }
 
+// A book whose index section ends inside its last entry: the entry stays when its key is whole
+// (what is cut of its fields reads as zeros) and the book is written back with the entry whole;
+// when the key itself is cut, the book is refused and left as it was.
+TEST_F(Persistence, AnIndexEntryCutByTheSectionsEndIsKeptOrTheBookRefused) {
+  const std::string whole = BookBytes("abc", {{"Bob", 2, 1}, {"Ann", 0, 2}});
+  auto cut = [&](std::size_t bytes) {
+    std::string book = whole.substr(0, whole.size() - bytes);
+    PutInt32(book.data() + 8 + 3 + 4, static_cast<std::int32_t>(book.size() - 8 - 3 - 8));
+    return book;
+  };
+  // Ann's entry is 16 bytes: "Ann", its end, offset 0, size 2, reserved.
+  WriteBytes(Book(), cut(8));  // size and reserved word gone: Ann's size reads as 0
+  store_.SetFileName(Book());
+  ASSERT_EQ(store_.LastOpenError(), "");
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"}));
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book()), BookBytes("abc", {{"Bob", 2, 1}, {"Ann", 0, 0}}));
+
+  for (std::size_t bytes : {14, 16 - 1}) {  // into the key; all but its first letter
+    SCOPED_TRACE(bytes);
+    WriteBytes(Book(), cut(bytes));
+    store_.SetFileName(Book());
+    EXPECT_EQ(store_.FileName(), "");
+    EXPECT_EQ(store_.LastOpenError(), "The file " + Book() + " is not a valid RIR file");
+    EXPECT_EQ(ReadBytes(Book()), cut(bytes));
+    EXPECT_TRUE(folder_.WorkFiles().empty());
+  }
+}
+
 TEST_F(Persistence, ABookTouchedWhileOpenIsSavedBesideItAndLeftAlone) {
   // Each book is aged before it is opened, so that the touch below shows in its time stamp.
   WriteBytes(Book(), kExampleBook);
@@ -364,7 +393,12 @@ TEST_F(Persistence, AFailedOpenSaysWhyAndRemovesTheWorkingFilesItMade) {
       {"book", kTooManyOpenFiles, "No more file handles are available"},
       {"book", kAccessDenied, "The file " + Book() + " seems to be in use by another program"},
       {"RIR", kDriveFull, "The drive is full"},
-      {"DUD", 22, "Unidentified problem -  -22"},
+      {"DUD", 22, "Unidentified problem -  -22 (Invalid argument: " + Book() + ")"},
+      {"DUD", kDeviceError,
+       "The drive you are trying to access is not ready (Input/output error: " + Book() + ")"},
+      {"RIR", ENAMETOOLONG, "Could not find the file " + Book() + " (File name too long)"},
+      {"book", EISDIR, "The file " + Book() + " is not a valid RIR file (Is a directory)"},
+      {"book", EXDEV, "Unable to copy " + Book() + " (Invalid cross-device link)"},
   };
   WriteBytes(Book(), kExampleBook);
   for (const Case& c : cases) {

@@ -1,0 +1,154 @@
+// Every change as the program makes it, with one call of the file system failing or coming up
+// short at every place the change reaches it: the book is always the old one or the new one.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "tests/platform/FailingFiles.h"
+#include "tests/store/StoreFixture.h"
+
+namespace lumbrel::testing {
+namespace {
+
+// Bob (block "c\0") and Ann (block "ab\0"), with four bytes of dead space after them.
+const std::string kOldBook =
+    BookBytes(std::string("ab\0c\0DEAD", 9), {{"Bob", 3, 2}, {"Ann", 0, 3}});
+
+struct BookChange {
+  const char* what;
+  std::function<void(TItemStore&)> apply;
+};
+
+const BookChange kChanges[] = {
+    {"add", [](TItemStore& store) { store.AddItem(std::string(3000, 'y').data(), 3000, "Cy"); }},
+    {"set",
+     [](TItemStore& store) {
+       store.FindKey("Ann");
+       store.ChangeItem("new data", 8);
+     }},
+    {"delete",
+     [](TItemStore& store) {
+       store.FindKey("Bob");
+       store.DeleteItem();
+     }},
+    {"pack", [](TItemStore&) {}},
+};
+
+struct Fault {
+  const char* what;
+  FailingFiles::Kind kind;
+  int cause;  // 0: the call moves one byte less than asked
+};
+
+const Fault kFaults[] = {
+    {"read fails", FailingFiles::kRead, kDeviceError},
+    {"read is short", FailingFiles::kRead, 0},
+    {"write fails", FailingFiles::kWrite, kDriveFull},
+    {"write is short", FailingFiles::kWrite, 0},
+    {"fsync fails", FailingFiles::kSync, kDeviceError},
+    {"rename fails", FailingFiles::kRename, kAccessDenied},
+    {"folder sync fails", FailingFiles::kSyncFolder, kDeviceError},
+};
+
+class FaultInjection : public StoreTest {
+ protected:
+  // Opens the old book, makes the change, saves the index and packs (each only after the step
+  // before it worked), and closes the book, which writes it; gives what the close reported.
+  std::string Run(const BookChange& change, bool pack = true) {
+    WriteBytes(Book(), kOldBook);
+    TItemStore store;
+    store.SetFileName(Book());
+    if (!store.FileName().empty()) {
+      try {
+        change.apply(store);
+        store.SaveIndex();
+        if (pack) {
+          store.Pack();
+        }
+      } catch (const EStoreError&) {
+        // Reported to the user; the book is written at the close all the same.
+      }
+    }
+    store.SetFileName("");
+    return store.LastOpenError();
+  }
+  void ClearWorkFolder() {
+    for (const std::string& name : folder_.WorkFiles()) {
+      std::filesystem::remove(folder_.WorkFolder() + name);
+    }
+  }
+  std::vector<std::string> BookFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(FaultInjection, EveryFailingOrShortCallLeavesTheOldBookOrTheNewOne) {
+  for (const BookChange& change : kChanges) {
+    // The change packed, and the change alone (when packing is what fails).
+    ASSERT_EQ(Run(change), "");
+    const std::string packed = ReadBytes(Book());
+    ASSERT_EQ(Run(change, false), "");
+    const std::set<std::string> acceptable = {kOldBook, packed, ReadBytes(Book())};
+    for (const Fault& fault : kFaults) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(change.what) + ", " + fault.what + ", call " + std::to_string(n));
+        ClearWorkFolder();
+        FailingFiles files(fault.kind, n, fault.cause);
+        std::string reported;
+        {
+          ScopedFileSystem seam(files);
+          reported = Run(change);
+        }
+        const std::string book = ReadBytes(Book());
+        EXPECT_TRUE(acceptable.contains(book)) << reported;
+        EXPECT_EQ(BookFolder(), (std::vector<std::string>{"book.rir", "work"}));
+        if (!files.Struck()) {
+          EXPECT_EQ(book, packed) << "the change ran to its end without meeting the fault";
+          break;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FaultInjection, AFolderThatCannotBeSyncedAfterTheRenameIsReported) {
+  FailingFiles files(FailingFiles::kSyncFolder, 1, kDeviceError);
+  {
+    ScopedFileSystem seam(files);
+    EXPECT_EQ(
+        Run(kChanges[0]),
+        "The drive you are trying to access is not ready (Input/output error: " + Book() + ")");
+  }
+  EXPECT_TRUE(files.Struck());
+  TItemStore store;
+  store.SetFileName(Book());
+  EXPECT_TRUE(store.FindKey("Cy")) << "the new book is in place";
+  store.SetFileName("");
+  EXPECT_TRUE(folder_.WorkFiles().empty());
+}
+
+TEST_F(FaultInjection, WorkingFilesArePrivateToTheirOwner) {
+  const mode_t mask = ::umask(022);
+  WriteBytes(Book(), kOldBook);
+  store_.SetFileName(Book());
+  store_.Pack();
+  ::umask(mask);
+  ASSERT_EQ(folder_.WorkFiles().size(), 2u);
+  for (const std::string& name : folder_.WorkFiles()) {
+    struct stat status {};
+    ASSERT_EQ(::stat((folder_.WorkFolder() + name).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
+  }
+}
+
+}  // namespace
+}  // namespace lumbrel::testing
