@@ -54,6 +54,7 @@ class THelpService {
   virtual void ShowHelp(const std::string& helpFile, int context) = 0;
 };
 
+// The options of the save and the open dialog.
 struct TSaveDialogOptions {
   std::string Title;
   std::string Filter;      // "Address Book Files|*.RIR": description, then pattern, pairs
@@ -66,6 +67,8 @@ class TFileDialogService {
   virtual ~TFileDialogService() = default;
   // The name the user confirmed, or nothing when the dialog was cancelled.
   virtual std::optional<std::string> Save(const TSaveDialogOptions& options) = 0;
+  // The existing file the user chose, or nothing when the dialog was cancelled.
+  virtual std::optional<std::string> Open(const TSaveDialogOptions& options) = 0;
 };
 
 // Menus and the notification-area icon as the windowing system shows them.

@@ -198,6 +198,17 @@ void TAddress::BuildMenus() {
     MoveEntry(slot)->OnClick = [this, slot](TObject*) { ADRClick(slot); };
     MoveCurrentNameTo1->Add(MoveEntry(slot));
   }
+
+  N3 = MakeItem(this, "N3", "-");
+  PopupMenu2->Add(N3);
+
+  ImportvCardorCSV1 = MakeItem(this, "ImportvCardorCSV1", "Import vCard or CSV...");
+  ImportvCardorCSV1->OnClick = [this](TObject*) { ImportvCardorCSV1Click(); };
+  PopupMenu2->Add(ImportvCardorCSV1);
+
+  ExportBookasvCard1 = MakeItem(this, "ExportBookasvCard1", "Export Book as vCard...");
+  ExportBookasvCard1->OnClick = [this](TObject*) { ExportBookasvCard1Click(); };
+  PopupMenu2->Add(ExportBookasvCard1);
 }
 
 void TAddress::BuildToolbar() {

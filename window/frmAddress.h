@@ -139,6 +139,9 @@ class TAddress : public TForm {
   TMenuItem* ADR3;
   TMenuItem* ADR4;
   TMenuItem* ADR5;
+  TMenuItem* N3;
+  TMenuItem* ImportvCardorCSV1;
+  TMenuItem* ExportBookasvCard1;
 
   // The open book, and the target of a move (open only during one).
   TItemStore* Addresses;
@@ -265,6 +268,10 @@ class TAddress : public TForm {
   void SendEMail(TEdit* field);
   void VisitWebSite(TEdit* field);
   void MailShotCurrentAddressBook1Click();
+
+  // Import and export (Interchange.cpp).
+  void ImportvCardorCSV1Click();
+  void ExportBookasvCard1Click();
 
   // Dialling (Dialling.cpp).
   void OpenLine();

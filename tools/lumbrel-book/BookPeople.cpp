@@ -2,6 +2,7 @@
 
 #include "TerminalText.h"
 #include "ToolErrors.h"
+#include "interchange/BookText.h"
 
 namespace lumbrel {
 
@@ -15,19 +16,15 @@ std::vector<TAddressRecord> StoredPeople(TBook& book) {
 }
 
 TAddressRecord RecordAsUtf8(const TAddressRecord& stored) {
-  TAddressRecord record;
-  for (const TAddressField& field : kAddressFields) {
-    record.*field.Member = ToUtf8(stored.*field.Member);
-  }
-  return record;
+  return StoredRecordAsUtf8(stored);
 }
 
 TAddressRecord RecordAsStored(const TAddressRecord& utf8) {
-  TAddressRecord record;
-  for (const TAddressField& field : kAddressFields) {
-    record.*field.Member = ToStored(utf8.*field.Member, field.Name);
+  TAddressRecord stored;
+  if (std::string refused = Utf8RecordAsStored(utf8, stored); !refused.empty()) {
+    throw EBookError(refused);
   }
-  return record;
+  return stored;
 }
 
 bool TBookImportTarget::Has(const std::string& name) {

@@ -96,13 +96,15 @@ QStringList NameFilters(const std::string& filter) {
   return filters;
 }
 
-std::optional<std::string> TQtFileDialogs::Save(const TSaveDialogOptions& options) {
+namespace {
+
+std::optional<std::string> RunFileDialog(const TSaveDialogOptions& options, bool save) {
   QFileDialog dialog(QApplication::activeWindow(), FromAnsi(options.Title));
-  dialog.setObjectName("SaveDialog");
+  dialog.setObjectName(save ? "SaveDialog" : "OpenDialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(NameFilters(options.Filter));
   QString suffix = FromAnsi(options.DefaultExt);
   while (suffix.startsWith('*') || suffix.startsWith('.')) {
@@ -123,6 +125,16 @@ std::optional<std::string> TQtFileDialogs::Save(const TSaveDialogOptions& option
                              .arg(chosen));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> TQtFileDialogs::Save(const TSaveDialogOptions& options) {
+  return RunFileDialog(options, true);
+}
+
+std::optional<std::string> TQtFileDialogs::Open(const TSaveDialogOptions& options) {
+  return RunFileDialog(options, false);
 }
 
 }  // namespace lumbrel::qt

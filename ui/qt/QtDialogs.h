@@ -15,12 +15,14 @@ class TQtMessageBoxes : public TMessageBoxService {
   int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
 };
 
-// The save dialog as a QFileDialog. The name the user confirms comes back as typed (with the
-// default extension when none was typed), in the code page; a name the code page cannot hold
-// is refused with a message and the dialog stays open.
+// The save and open dialogs as QFileDialog. The name the user confirms comes back as typed
+// (with the default extension when none was typed), in the code page; a name the code page
+// cannot hold is refused with a message and the dialog stays open. The open dialog takes only
+// an existing file.
 class TQtFileDialogs : public TFileDialogService {
  public:
   std::optional<std::string> Save(const TSaveDialogOptions& options) override;
+  std::optional<std::string> Open(const TSaveDialogOptions& options) override;
 };
 
 // "Address Book Files|*.RIR|All|*.*;*" as Qt's name filters:

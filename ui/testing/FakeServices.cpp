@@ -31,14 +31,27 @@ void FakeServices::SetText(const std::string& text) {
   ++clipboardWrites;
 }
 
-std::optional<std::string> FakeServices::Save(const TSaveDialogOptions& options) {
-  saveDialogs.push_back(options);
-  if (saveDialogAnswers.empty()) {
+namespace {
+
+std::optional<std::string> NextAnswer(std::deque<std::optional<std::string>>& answers) {
+  if (answers.empty()) {
     return std::nullopt;
   }
-  auto answer = saveDialogAnswers.front();
-  saveDialogAnswers.pop_front();
+  auto answer = answers.front();
+  answers.pop_front();
   return answer;
+}
+
+}  // namespace
+
+std::optional<std::string> FakeServices::Save(const TSaveDialogOptions& options) {
+  saveDialogs.push_back(options);
+  return NextAnswer(saveDialogAnswers);
+}
+
+std::optional<std::string> FakeServices::Open(const TSaveDialogOptions& options) {
+  openDialogs.push_back(options);
+  return NextAnswer(openDialogAnswers);
 }
 
 void FakeServices::TrayIconRemoved(TTrayIcon& icon) {

@@ -39,6 +39,8 @@ class FakeServices : public TMessageBoxService,
   std::vector<std::pair<std::string, int>> helpShown;
   std::deque<std::optional<std::string>> saveDialogAnswers;
   std::vector<TSaveDialogOptions> saveDialogs;
+  std::deque<std::optional<std::string>> openDialogAnswers;
+  std::vector<TSaveDialogOptions> openDialogs;
   std::vector<TPopupMenu*> popups;
   TTrayIcon* trayIcon = nullptr;
   bool notificationArea = true;
@@ -52,6 +54,7 @@ class FakeServices : public TMessageBoxService,
     helpShown.emplace_back(file, context);
   }
   std::optional<std::string> Save(const TSaveDialogOptions& options) override;
+  std::optional<std::string> Open(const TSaveDialogOptions& options) override;
   void PopupMenu(TPopupMenu& menu, int, int) override { popups.push_back(&menu); }
   void PopupMenuBelow(TPopupMenu& menu, TControl&) override { popups.push_back(&menu); }
   bool NotificationAreaAvailable() override { return notificationArea; }

@@ -1,0 +1,92 @@
+// The Options menu's import and export, driven as a person would through the file dialogs.
+
+#include <fstream>
+
+#include "interchange/ContactFiles.h"
+#include "tests/window/AddressWindowFixture.h"
+
+namespace lumbrel::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class InterchangeWindowTest : public AddressWindowTest {
+ protected:
+  // Book 2, holding people, is the open book.
+  TAddress& OpenBook(const std::vector<TAddressRecord>& people) {
+    SetSlot(2, "Book 2", BookPath(2));
+    WriteBook(BookPath(2), people);
+    SetValue("DefaultName", "Book 2");
+    return OpenWindow();
+  }
+
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_ + name, std::ios::binary) << bytes;
+    return folder_ + name;
+  }
+};
+
+TEST_F(InterchangeWindowTest, TheOptionsMenuEndsWithImportAndExportAfterASeparator) {
+  const std::vector<TMenuItem*>& items = OpenWindow().PopupMenu2->Items();
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_TRUE(items[items.size() - 3]->IsSeparator());
+  EXPECT_EQ(items[items.size() - 2]->Caption(), "Import vCard or CSV...");
+  EXPECT_EQ(items[items.size() - 1]->Caption(), "Export Book as vCard...");
+}
+
+TEST_F(InterchangeWindowTest, AnImportedFileFillsTheListAndItsSummaryIsShown) {
+  const std::string cards =
+      WriteFile("phone.vcf",
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoë\r\nTEL;TYPE=HOME:555\r\nEND:VCARD\r\n"
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nTEL;TYPE=HOME:2\r\nEND:VCARD\r\n"
+                "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Jiří\r\nEND:VCARD\r\n");
+  TAddress& w = OpenBook({Person("Ann", "1")});
+  services_.openDialogAnswers.push_back(cards);
+  w.ImportvCardorCSV1->UserClick();
+  ASSERT_EQ(services_.openDialogs.size(), 1u);
+  EXPECT_EQ(ListedNames(), (Strings{"Ann", "Zo\xEB"}));
+  EXPECT_EQ(services_.MessageTexts(),
+            Strings{"Added 1, replaced 0, skipped 2, numbered 0\n"
+                    "phone.vcf, card 3 at line 11 (Ji?\xED): Name holds a character that code "
+                    "page 1252 cannot store, skipped\n"});
+  EndProgram();
+  EXPECT_EQ(RecordIn(BookPath(2), "Zo\xEB").HomePhone, "555");
+  EXPECT_EQ(RecordIn(BookPath(2), "Ann").HomePhone, "1");
+}
+
+TEST_F(InterchangeWindowTest, AFileThatIsNoContactFileChangesNothingAndSaysSo) {
+  TAddress& w = OpenBook({Person("Ann", "1")});
+  services_.openDialogAnswers.push_back(WriteFile("notes.txt", "just words\n"));
+  services_.openDialogAnswers.push_back(folder_ + "missing.vcf");
+  services_.openDialogAnswers.push_back(std::nullopt);
+  for (int i = 0; i < 3; ++i) {
+    w.ImportvCardorCSV1->UserClick();
+  }
+  EXPECT_EQ(services_.MessageTexts(),
+            (Strings{folder_ + "notes.txt holds neither vCards nor CSV with a known header row",
+                     "Could not find the file " + folder_ + "missing.vcf"}));
+  EXPECT_EQ(ListedNames(), Strings{"Ann"});
+}
+
+TEST_F(InterchangeWindowTest, ExportWritesEveryPersonAsVCardsAndKeepsTheShownOneCurrent) {
+  TAddress& w = OpenBook({Person("Ann", "1"), Person("Bob", "2"), Person("Cy", "3")});
+  Select("Bob");
+  services_.saveDialogAnswers.push_back(folder_ + "out.vcf");
+  w.ExportBookasvCard1->UserClick();
+  ASSERT_EQ(services_.saveDialogs.size(), 1u);
+  EXPECT_EQ(services_.saveDialogs[0].FileName, "book2.vcf");
+  std::ifstream in(folder_ + "out.vcf", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const TContactFile file = ReadContactFile(text);
+  ASSERT_EQ(file.People.size(), 3u);
+  EXPECT_EQ(file.People[1].Record.Name, "Bob");
+  EXPECT_EQ(file.People[1].Record.HomePhone, "2");
+  Type(*w.Edit7, "22");
+  w.exAccept->UserClick();
+  EndProgram();
+  EXPECT_EQ(RecordIn(BookPath(2), "Bob").HomePhone, "22");
+  EXPECT_EQ(RecordIn(BookPath(2), "Cy").HomePhone, "3");
+}
+
+}  // namespace
+}  // namespace lumbrel::testing

@@ -1,0 +1,105 @@
+// Options › Import vCard or CSV... and Export Book as vCard...: people in and out of the open
+// book through the files of other address books.
+
+#include "interchange/BookText.h"
+#include "interchange/ContactFiles.h"
+#include "interchange/Import.h"
+#include "platform/CodePage.h"
+#include "platform/WholeFiles.h"
+#include "store/StoreErrors.h"
+#include "ui/Services.h"
+#include "window/frmAddress.h"
+
+namespace lumbrel {
+namespace {
+
+// The open book as the target of an import; the book is saved by the caller.
+class TStoreImportTarget : public TImportTarget {
+ public:
+  explicit TStoreImportTarget(TItemStore& store) : store_(store) {}
+
+  bool Has(const std::string& name) override {
+    std::optional<std::string> key = Utf8ToAnsi(name);
+    return key && store_.FindKey(*key);
+  }
+
+  std::string Store(const TAddressRecord& record, bool replace) override {
+    TAddressRecord stored;
+    if (std::string refused = Utf8RecordAsStored(record, stored); !refused.empty()) {
+      return refused;
+    }
+    if (replace && store_.FindKey(stored.Name)) {
+      store_.DeleteItem();
+    }
+    std::vector<std::uint8_t> block = PackRecord(stored);
+    store_.AddItem(block.data(), static_cast<int>(block.size()), stored.Name);
+    return "";
+  }
+
+ private:
+  TItemStore& store_;
+};
+
+// The name of a book's export: the book file's name with ".vcf" for its extension.
+std::string ExportName(const std::string& bookFile) {
+  std::string name = NamePartOf(bookFile);
+  return name.substr(0, name.rfind('.')) + ".vcf";
+}
+
+}  // namespace
+
+void TAddress::ImportvCardorCSV1Click() {
+  if (Addresses->FileName().empty() || Services().FileDialog == nullptr) {
+    return;
+  }
+  const std::optional<std::string> name = Services().FileDialog->Open(
+      {"Import vCard or CSV", "vCard and CSV files|*.vcf;*.vcard;*.csv|All files|*", "", ""});
+  if (!name) {
+    return;
+  }
+  const auto [bytes, cause] = ReadWholeFile(*name);
+  if (cause != 0) {
+    ShowMessage(FileErrorText(cause, 0, *name));
+    return;
+  }
+  const TContactFile file = ReadContactFile(bytes);
+  if (!file.Understood) {
+    ShowMessage(*name + " holds neither vCards nor CSV with a known header row");
+    return;
+  }
+  TStoreImportTarget target(*Addresses);
+  TImportSummary summary;
+  const std::string source = AnsiToUtf8(NamePartOf(*name));
+  CountUnnamed(file, source, summary);
+  ImportPeople(file.People, source, TOnDuplicate::kSkip, target, summary);
+  SaveBook();
+  FillNames();
+  ShowSelected();
+  ShowMessage(ShownInBookText(SummaryText(summary)));
+}
+
+void TAddress::ExportBookasvCard1Click() {
+  if (Addresses->FileName().empty() || Services().FileDialog == nullptr) {
+    return;
+  }
+  const std::optional<std::string> name = Services().FileDialog->Save(
+      {"Export Book as vCard", "vCard files|*.vcf", "*.vcf", ExportName(Addresses->FileName())});
+  if (!name) {
+    return;
+  }
+  TStringList keys;
+  Addresses->FillKeyList(keys);
+  std::vector<TAddressRecord> people;
+  for (const std::string& key : keys.ToVector()) {
+    Addresses->FindKey(key);
+    people.push_back(StoredRecordAsUtf8(StoredRecord()));
+  }
+  if (const std::string selected = SelectedKey(); !selected.empty()) {
+    Addresses->FindKey(selected);  // the shown person is current again, as Accept expects
+  }
+  if (int cause = WriteWholeFile(*name, VCardFile(people, TVCardVersion::k40))) {
+    ShowMessage(FileErrorText(cause, 0, *name));
+  }
+}
+
+}  // namespace lumbrel
