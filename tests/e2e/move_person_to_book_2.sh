@@ -25,13 +25,13 @@ e2e_click "$window" 60 $((56 + 3 + 13 + 6))  # Bob Baker, the second row
 e2e_wait "Bob Baker to be selected" '[ "$(e2e_selected_row)" = 1 ]'
 e2e_shot selected
 
-# The Options menu's last entry is the submenu "Move Current Name To:", whose entries are
-# the books in slot order.
+# The Options menu ends with the submenu "Move Current Name To:", whose entries are the books
+# in slot order, then a separator, "Import vCard or CSV..." and "Export Book as vCard...".
 shown=$(e2e_window_count)
 # shellcheck disable=SC2086
 e2e_click "$window" $AT_OPTIONS
 e2e_wait "the Options menu" "[ \$(e2e_window_count) -gt $shown ]"
-xdotool key Up Right
+xdotool key Up Up Up Right
 e2e_wait "the submenu" "[ \$(e2e_window_count) -gt $((shown + 1)) ]"
 xdotool key Down
 sleep 0.2
