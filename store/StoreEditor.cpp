@@ -103,8 +103,9 @@ std::string TStoreEditor::Commit() {
   if (replaced.failed == ReplaceStep::kTemporary) {
     RaiseFileError(0, kNoTemporaryFile);
   }
-  // A folder that could not be synced leaves the new file in place.
-  if (replaced.cause != 0 && replaced.failed != ReplaceStep::kFolderSync) {
+  // A folder that could not be synced leaves the new file in place, but it may not survive a
+  // crash: that is a failed write too.
+  if (replaced.cause != 0) {
     RaiseFileError(replaced.cause, 0);
   }
   return target;

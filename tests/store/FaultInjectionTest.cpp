@@ -120,6 +120,68 @@ TEST_F(FaultInjection, EveryFailingOrShortCallLeavesTheOldBookOrTheNewOne) {
   }
 }
 
+// The same changes as lumbrel-book makes them: read in place, changed in memory, written once.
+struct EditorChange {
+  const char* what;
+  std::function<void(TStoreEditor&)> apply;
+};
+
+const EditorChange kEditorChanges[] = {
+    {"add", [](TStoreEditor& book) { book.Add("Cy", std::vector<char>(3000, 'y')); }},
+    {"set",
+     [](TStoreEditor& book) {
+       int position = 0;
+       book.Find("Ann", position);
+       book.Change(position, std::vector<char>{'n', 'e', 'w'});
+     }},
+    {"delete",
+     [](TStoreEditor& book) {
+       int position = 0;
+       book.Find("Bob", position);
+       book.Delete(position);
+     }},
+    {"pack", [](TStoreEditor&) {}},
+};
+
+TEST_F(FaultInjection, EveryFailingOrShortCallLeavesTheOldBookOrTheNewOneInTheEditor) {
+  auto run = [&](const EditorChange& change) {
+    WriteBytes(Book(), kOldBook);
+    try {
+      TStoreEditor book(Book(), false);
+      change.apply(book);
+      book.Commit();
+    } catch (const EStoreError& error) {
+      return error.Message();
+    }
+    return std::string();
+  };
+  for (const EditorChange& change : kEditorChanges) {
+    ASSERT_EQ(run(change), "");
+    const std::string changed = ReadBytes(Book());
+    for (const Fault& fault : kFaults) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(change.what) + ", " + fault.what + ", call " + std::to_string(n));
+        FailingFiles files(fault.kind, n, fault.cause);
+        std::string reported;
+        {
+          ScopedFileSystem seam(files);
+          reported = run(change);
+        }
+        const std::string book = ReadBytes(Book());
+        EXPECT_TRUE(book == kOldBook || book == changed) << reported;
+        EXPECT_EQ(BookFolder(), (std::vector<std::string>{"book.rir", "work"}));
+        if (!files.Struck()) {
+          EXPECT_EQ(book, changed);
+          break;
+        }
+        EXPECT_TRUE(book == kOldBook || fault.kind == FailingFiles::kSyncFolder || reported.empty())
+            << "a change that did not happen is reported: " << reported;
+        EXPECT_TRUE(book == changed || !reported.empty()) << "a change that failed says so";
+      }
+    }
+  }
+}
+
 TEST_F(FaultInjection, AFolderThatCannotBeSyncedAfterTheRenameIsReported) {
   FailingFiles files(FailingFiles::kSyncFolder, 1, kDeviceError);
   {
@@ -134,6 +196,13 @@ TEST_F(FaultInjection, AFolderThatCannotBeSyncedAfterTheRenameIsReported) {
   EXPECT_TRUE(store.FindKey("Cy")) << "the new book is in place";
   store.SetFileName("");
   EXPECT_TRUE(folder_.WorkFiles().empty());
+
+  WriteBytes(Book(), kOldBook);
+  FailingFiles editorFiles(FailingFiles::kSyncFolder, 1, kDeviceError);
+  ScopedFileSystem seam(editorFiles);
+  TStoreEditor editor(Book(), false);
+  editor.Add("Cy", {'c'});
+  EXPECT_EQ(StoreErrorOf([&] { editor.Commit(); }), "EStoreFileError 3");
 }
 
 TEST_F(FaultInjection, WorkingFilesArePrivateToTheirOwner) {
