@@ -72,16 +72,38 @@ UCollator* CurrentCollator() {
 
 }  // namespace
 
+namespace {
+
+// Every code page the program stores text in agrees with ASCII on the bytes below 0x80.
+bool IsAscii(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int CompareKeys(std::string_view a, std::string_view b) {
-  // Comparisons run in every lookup: the decoded keys reuse their buffers.
-  thread_local std::u16string left;
-  thread_local std::u16string right;
-  AnsiToUtf16(a, left);
-  AnsiToUtf16(b, right);
-  UCollationResult result =
-      ucol_strcoll(CurrentCollator(), reinterpret_cast<const UChar*>(left.data()),
-                   static_cast<int32_t>(left.size()), reinterpret_cast<const UChar*>(right.data()),
-                   static_cast<int32_t>(right.size()));
+  UCollationResult result = UCOL_EQUAL;
+  if (IsAscii(a) && IsAscii(b)) {
+    // ASCII text is its own UTF-8: the collator reads it as it stands.
+    UErrorCode status = U_ZERO_ERROR;
+    result = ucol_strcollUTF8(CurrentCollator(), a.data(), static_cast<int32_t>(a.size()),
+                              b.data(), static_cast<int32_t>(b.size()), &status);
+  } else {
+    // Comparisons run in every lookup: the decoded keys reuse their buffers.
+    thread_local std::u16string left;
+    thread_local std::u16string right;
+    AnsiToUtf16(a, left);
+    AnsiToUtf16(b, right);
+    result = ucol_strcoll(CurrentCollator(), reinterpret_cast<const UChar*>(left.data()),
+                          static_cast<int32_t>(left.size()),
+                          reinterpret_cast<const UChar*>(right.data()),
+                          static_cast<int32_t>(right.size()));
+  }
   return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
 }
 

@@ -130,6 +130,7 @@ void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
   itemIndex_ = position;
   currentKey_ = stored;
   itemSize_ = size;
+  MarkChanged();
   CachePut(buffer, size);
   Fire(OnAdded, this);
   Fire(OnNavigate, this);
@@ -155,6 +156,7 @@ void TItemStore::ChangeItem(const void* buffer, int size) {
   entry.Offset = static_cast<std::int32_t>(end);
   entry.Size = size;
   entry.Damaged = false;
+  MarkChanged();
   CachePut(buffer, size);
   itemSize_ = size;
   Fire(OnChanged, this);
@@ -171,6 +173,7 @@ void TItemStore::DeleteItem() {
   }
   cache_.Remove(index_.Get(itemIndex_), &index_.Entry(itemIndex_));
   index_.Remove(itemIndex_);
+  MarkChanged();
   if (itemIndex_ > 0) {
     --itemIndex_;
   }

@@ -139,7 +139,16 @@ class TItemStore : public TComponent {
   int JoinFile();
   // Puts the store file together into file from the two working files; raises on failure.
   void WriteStoreFile(TFile& file);
-  bool CopyLiveBlocks(TFile& packed, std::vector<std::int32_t>& offsets);
+  // Where the live blocks go when packed, in key order; false when one lies outside the data.
+  // The runs are the stretches of the working data file to copy, back to back.
+  struct TRun {
+    long long start;
+    long long length;
+  };
+  bool PlanPack(std::vector<std::int32_t>& offsets, std::vector<TRun>& runs);
+  bool CopyRuns(TFile& packed, const std::vector<TRun>& runs);
+  // An item was added, changed or deleted: the store file no longer holds what the store holds.
+  void MarkChanged() { unsaved_ = true; }
   // Drops the index, the cache and the working data handle and goes back to the closed state.
   void ForgetStore();
   // Deletes the working files and forgets their names.
@@ -159,6 +168,8 @@ class TItemStore : public TComponent {
   std::string dataWorkName_;
   std::string indexWorkName_;
   TFile dataHandle_;
+  // Changes not yet in the store file: closing a store without any writes nothing.
+  bool unsaved_ = false;
 };
 
 }  // namespace lumbrel

@@ -172,6 +172,7 @@ void TItemStore::LoadIndex() {
     RaiseIndexError(kNotAStoreFile);
   }
   readOnly_ = false;
+  unsaved_ = false;
   itemIndex_ = 0;
   currentKey_ = ItemCount() > 0 ? index_.Get(0) : std::string();
   itemSize_ = ItemCount() > 0 ? DeliverableSize(index_.Entry(0)) : 0;
@@ -268,54 +269,50 @@ void TItemStore::Pack() {
     return;
   }
   const int remembered = itemIndex_;
-  const auto [name, failure] = FileSystem().MakeTempName(std::string(kDataWorkPrefix));
-  TFile packed;
-  if (failure != 0 || packed.Open(name, OpenMode::kCreate) != 0) {
-    if (failure == 0) {
-      FileSystem().Remove(name);
-    }
-    RaiseIndexError(kNoTemporaryFile);
-  }
   std::vector<std::int32_t> offsets;
-  bool copied = false;
-  try {
-    copied = CopyLiveBlocks(packed, offsets);
-  } catch (const std::exception&) {
-    copied = false;
-  }
-  if (!copied) {
-    packed.Close();
-    FileSystem().Remove(name);
+  std::vector<TRun> runs;
+  if (!PlanPack(offsets, runs)) {
     RaiseIndexError(kNotAStoreFile);
   }
-  // Renaming over the working data file swaps the new data in at once; until then the index
-  // and the old data still agree.
-  if (int cause = FileSystem().Rename(name, dataWorkName_)) {
-    packed.Close();
-    FileSystem().Remove(name);
-    RaiseFileError(cause);
+  // Data that is one run from its first byte to its last is packed already.
+  const bool packed = runs.empty() ? dataHandle_.Size().value == 0
+                                   : runs.size() == 1 && runs[0].start == 0 &&
+                                         runs[0].length == dataHandle_.Size().value;
+  if (!packed) {
+    const auto [name, failure] = FileSystem().MakeTempName(std::string(kDataWorkPrefix));
+    TFile packedFile;
+    if (failure != 0 || packedFile.Open(name, OpenMode::kCreate) != 0) {
+      if (failure == 0) {
+        FileSystem().Remove(name);
+      }
+      RaiseIndexError(kNoTemporaryFile);
+    }
+    if (!CopyRuns(packedFile, runs)) {
+      packedFile.Close();
+      FileSystem().Remove(name);
+      RaiseIndexError(kNotAStoreFile);
+    }
+    // Renaming over the working data file swaps the new data in at once; until then the index
+    // and the old data still agree.
+    if (int cause = FileSystem().Rename(name, dataWorkName_)) {
+      packedFile.Close();
+      FileSystem().Remove(name);
+      RaiseFileError(cause);
+    }
+    for (int i = 0; i < index_.Count(); ++i) {
+      index_.Entry(i).Offset = offsets[i];
+    }
+    dataHandle_ = std::move(packedFile);
   }
-  for (int i = 0; i < index_.Count(); ++i) {
-    index_.Entry(i).Offset = offsets[i];
-  }
-  dataHandle_ = std::move(packed);
   GoToItem(remembered);
   Progress(0, poPack);
 }
 
-bool TItemStore::CopyLiveBlocks(TFile& packed, std::vector<std::int32_t>& offsets) {
+bool TItemStore::PlanPack(std::vector<std::int32_t>& offsets, std::vector<TRun>& runs) {
   const auto [length, failure] = dataHandle_.Size();
   if (failure != 0) {
     return false;
   }
-  TransferBuffer buffer = AllocTransferBuffer(length);
-  // Blocks that already lie back to back are copied as one run.
-  long long runStart = 0;
-  long long runLength = 0;
-  auto copyRun = [&] {
-    return runLength == 0 ||
-           (dataHandle_.Seek(runStart) == 0 && !CopyBytes(dataHandle_, packed, runLength, buffer));
-  };
   const int count = index_.Count();
   const int step = count / 10 + 1;
   offsets.assign(count, 0);
@@ -328,25 +325,39 @@ bool TItemStore::CopyLiveBlocks(TFile& packed, std::vector<std::int32_t>& offset
     if (entry.Damaged || !BlockInside(entry.Offset, entry.Size, length)) {
       return false;
     }
-    if (entry.Offset != runStart + runLength) {
-      if (!copyRun()) {
-        return false;
-      }
-      runStart = entry.Offset;
-      runLength = 0;
+    // Blocks that already lie back to back are copied as one run.
+    if (runs.empty() || entry.Offset != runs.back().start + runs.back().length) {
+      runs.push_back({entry.Offset, 0});
     }
-    runLength += entry.Size;
+    runs.back().length += entry.Size;
     offsets[n - 1] = static_cast<std::int32_t>(end);
     end += entry.Size;
   }
-  return copyRun();
+  return true;
+}
+
+bool TItemStore::CopyRuns(TFile& packed, const std::vector<TRun>& runs) {
+  try {
+    TransferBuffer buffer = AllocTransferBuffer(dataHandle_.Size().value);
+    for (const TRun& run : runs) {
+      if (dataHandle_.Seek(run.start) != 0 || CopyBytes(dataHandle_, packed, run.length, buffer)) {
+        return false;
+      }
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 void TItemStore::SaveAndRelease() {
-  WriteIndexFile(poClose, true);
+  // A store that nothing changed leaves its file as it is.
+  if (unsaved_) {
+    WriteIndexFile(poClose, true);
+  }
   dataHandle_.Close();
   Progress(0, poClose);
-  const int unsynced = JoinFile();
+  const int unsynced = unsaved_ ? JoinFile() : 0;
   RemoveWorkFiles();
   // The new file is in place, but may not survive a crash: that is a failed write too.
   if (unsynced != 0) {
@@ -384,6 +395,7 @@ int TItemStore::JoinFile() {
     RaiseFileError(replaced.cause);
   }
   fileStamp_ = FileSystem().Stamp(fileName_);
+  unsaved_ = false;
   return replaced.cause;
 }
 
@@ -417,6 +429,7 @@ void TItemStore::WriteStoreFile(TFile& out) {
 
 void TItemStore::ForgetStore() {
   dataHandle_.Close();
+  unsaved_ = false;
   index_.DestroyAll();
   index_.SetSorted(true);
   cache_.Release();

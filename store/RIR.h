@@ -5,7 +5,7 @@
 #include "store/FileFormat.h"
 #include "store/ItemStore.h"
 #include "store/KeyFilter.h"
+#include "store/StoreEditor.h"
 #include "store/StoreErrors.h"
 #include "store/StoreFileName.h"
-#include "store/StoreEditor.h"
 #include "store/StoreReader.h"

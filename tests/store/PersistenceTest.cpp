@@ -120,16 +120,32 @@ TEST_F(Persistence, TheExampleBookOpensWithAnnThenBob) {
   EXPECT_EQ(testing::StoreErrorOf([&] { Add("ANN", "x"); }), "EStoreIndexError 12");
 }
 
-TEST_F(Persistence, ABookOpenedAndClosedUnchangedIsWrittenBackByteForByte) {
-  OpenBook(kExampleBook);
+TEST_F(Persistence, ABookThatNothingChangedIsNotWrittenWhenItCloses) {
+  WriteBytes(Book(), kExampleBook);
+  Age(Book());
+  const auto stamp = std::filesystem::last_write_time(Book());
+  store_.SetFileName(Book());
+  ASSERT_TRUE(store_.FindKey("Bob"));
+  Data();
+  store_.SaveIndex();
+  store_.Pack();
   store_.SetFileName("");
   EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+  EXPECT_EQ(std::filesystem::last_write_time(Book()), stamp);
+  EXPECT_TRUE(folder_.WorkFiles().empty());
 
-  // The empty store loses its end marker, and its index length says so.
+  // A new store stays the empty store it was created as.
   store_.SetFileName(Book("new.rir"));
   store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book("new.rir")), std::string(kEmptyStore));
+
+  // A change that is taken back is a change: the book is written, without the end marker.
+  store_.SetFileName(Book("new.rir"));
+  Add("Ann", "a");
+  store_.DeleteItem();
+  store_.SetFileName("");
   EXPECT_EQ(ReadBytes(Book("new.rir")),
-            testing::Bytes({0x52, 0x49, 0x52, 0x00, 0x00, 0x00, 0x00, 0x00, 0x44, 0x55,
+            testing::Bytes({0x52, 0x49, 0x52, 0x00, 0x01, 0x00, 0x00, 0x00, 0x61, 0x44, 0x55,
                             0x44, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
   store_.SetFileName(Book("new.rir"));
   EXPECT_EQ(store_.FileName(), Book("new.rir"));
@@ -140,6 +156,7 @@ TEST_F(Persistence, ARewrittenBookKeepsItsPermissions) {
   namespace fs = std::filesystem;
   OpenBook(kExampleBook);
   fs::permissions(Book(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Add("Cy", "c");
   store_.SetFileName("");
   EXPECT_EQ(fs::status(Book()).permissions() & fs::perms::mask,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -205,6 +222,8 @@ TEST_F(Persistence, OpeningSavingAndClosingReportProgressInTenths) {
   RecordProgress();
   store_.SaveIndex();
   EXPECT_EQ(progress_, Reports(poSaveIndex, {0, 10, 20, 30, 40, 50, 60, 70, 80, 0}));
+  Change("changed");  // so that the close writes the book
+  RecordProgress();
   RecordProgress();
   store_.SetFileName("");
   EXPECT_EQ(progress_, Reports(poClose, {0, 10, 20, 30, 40, 50, 60, 70, 80, 0, 0}));
@@ -251,10 +270,12 @@ TEST_F(Persistence, AnIndexOutOfOrderOnDiskIsSortedAndKeepsEveryEntry) {
     ASSERT_TRUE(store_.FindKey(key)) << key;
     EXPECT_EQ(Data(), key);
   }
+  // Once changed, the book is written in the order a store writes.
+  Change("Ed");
   store_.SetFileName("");
   EXPECT_EQ(ReadBytes(Book()),
-            BookBytes("AnnBobCyDanEd",
-                      {{"Ed", 11, 2}, {"Dan", 8, 3}, {"Cy", 6, 2}, {"Bob", 3, 3}, {"Ann", 0, 3}}));
+            BookBytes("AnnBobCyDanEdEd",
+                      {{"Ed", 13, 2}, {"Dan", 8, 3}, {"Cy", 6, 2}, {"Bob", 3, 3}, {"Ann", 0, 3}}));
 }
 
 // Keys that compare equal can reach a book made under another locale or by another program.
@@ -314,8 +335,9 @@ TEST_F(Persistence, AnIndexEntryCutByTheSectionsEndIsKeptOrTheBookRefused) {
   store_.SetFileName(Book());
   ASSERT_EQ(store_.LastOpenError(), "");
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"}));
+  Add("Cy", "");  // so that the close writes the book
   store_.SetFileName("");
-  EXPECT_EQ(ReadBytes(Book()), BookBytes("abc", {{"Bob", 2, 1}, {"Ann", 0, 0}}));
+  EXPECT_EQ(ReadBytes(Book()), BookBytes("abc", {{"Cy", 3, 0}, {"Bob", 2, 1}, {"Ann", 0, 0}}));
 
   for (std::size_t bytes : {14, 16 - 1}) {  // into the key; all but its first letter
     SCOPED_TRACE(bytes);
@@ -346,9 +368,10 @@ TEST_F(Persistence, ABookTouchedWhileOpenIsSavedBesideItAndLeftAlone) {
   Age(Book());
   store_.SetFileName(Book());
   ASSERT_EQ(store_.ItemCount(), 1);
+  Add("Dy", "d");
   WriteBytes(Book(), kExampleBook);
   store_.SetFileName("");
-  EXPECT_EQ(ReadBytes(Book("1.1.book.rir")), touched);
+  EXPECT_EQ(ReadBytes(Book("1.1.book.rir")), BookBytes("zzd", {{"Zed", 0, 2}, {"Dy", 2, 1}}));
   EXPECT_EQ(ReadBytes(Book("1.book.rir")), saved);
   EXPECT_EQ(BookFolderFiles(),
             (std::vector<std::string>{"1.1.book.rir", "1.book.rir", "book.rir"}));
@@ -365,10 +388,12 @@ TEST_F(Persistence, ATouchedBookIsOverwrittenWhenTheHandlerAgrees) {
     ++asked;
     ok = true;
   };
+  Add("Cy", "c");
   WriteBytes(Book(), "changed elsewhere");
   store_.SetFileName("");
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+  EXPECT_EQ(ReadBytes(Book()),
+            BookBytes(std::string("ab\0c\0c", 6), {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
   EXPECT_EQ(BookFolderFiles(), (std::vector<std::string>{"book.rir"}));
 }
 

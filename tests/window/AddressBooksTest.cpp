@@ -361,6 +361,8 @@ TEST_F(AddressBooksTest, AMoveWhoseTargetCannotBeWrittenIsReportedAndKeepsTheNam
 TEST_F(AddressBooksTest, ABookThatCannotBeWrittenAtTheEndIsReported) {
   TAddress& w = OpenFiveBooks();
   const std::string book = w.Addresses->FileName();
+  // A book that nothing changed is not written at all.
+  w.Addresses->AddItem("x", 1, "Zed");
   FullDriveFor fullDrive(book);
   ScopedFileSystem failing(fullDrive);
   EndProgram();
