@@ -279,6 +279,11 @@ std::int64_t FileSystemApi::Stamp(const std::string& path) {
   return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
+int FileSystemApi::NameCount(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_nlink) : 0;
+}
+
 std::string FileSystemApi::TempFolder() {
   const char* folder = std::getenv("TMPDIR");
   std::string result = (folder != nullptr && *folder != '\0') ? folder : "/tmp";

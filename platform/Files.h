@@ -89,6 +89,8 @@ class FileSystemApi {
                                unsigned newFileMode);
   // The last-modification time in nanoseconds since the epoch; 0 when the file is missing.
   virtual std::int64_t Stamp(const std::string& path);
+  // How many names (hard links) the file path stands for has; 0 when it is missing.
+  virtual int NameCount(const std::string& path);
 
   // $TMPDIR, else /tmp.
   virtual std::string TempFolder();

@@ -63,6 +63,10 @@ void TItemStore::OpenStore() {
   if (!FileSystem().Exists(fileName_)) {
     CreateEmptyStore();
   }
+  // The file is replaced by a new one when written; its other names would keep the old one.
+  if (FileSystem().NameCount(fileName_) > 1) {
+    RaiseFileError(0, kHardLinked);
+  }
   LoadIndex();
 }
 

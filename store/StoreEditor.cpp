@@ -29,6 +29,10 @@ TStoreEditor::TStoreEditor(std::string fileName, bool create) : fileName_(std::m
   if (create && !FileSystem().Exists(fileName_)) {
     return;
   }
+  // The file is replaced by a new one when written; its other names would keep the old one.
+  if (FileSystem().NameCount(fileName_) > 1) {
+    RaiseFileError(0, kHardLinked);
+  }
   old_.emplace(fileName_, OpenMode::kRead);
   items_.reserve(static_cast<std::size_t>(old_->Count()) + 1);
   for (int i = 0; i < old_->Count(); ++i) {

@@ -27,12 +27,14 @@ const char* const kTexts[] = {
     "Could not create a necessary temporary file",
     "RIR files (*.RIR)|*.RIR|Zir Files (*.*)|*.*",
     "An item's key cannot be empty or contain a zero byte",
+    "The file %s has other names (hard links) that would keep the old book once it is written; "
+    "use a copy of it instead",
 };
 
 }  // namespace
 
 std::string StoreMessageText(int number, const std::string& argument) {
-  std::string text = (number > 0 && number <= kEmptyKey) ? kTexts[number] : "";
+  std::string text = (number > 0 && number <= kLastMessage) ? kTexts[number] : "";
   std::size_t slot = text.find("%s");
   if (slot != std::string::npos) {
     text.replace(slot, 2, argument);

@@ -26,6 +26,8 @@ enum StoreMessage : int {
   kNoTemporaryFile = 15,
   kStoreFileFilter = 16,  // not a message: the file-dialog filter for store files
   kEmptyKey = 17,
+  kHardLinked = 18,
+  kLastMessage = kHardLinked,
 };
 
 // The text of message number, with %s replaced by argument.

@@ -8,6 +8,7 @@ namespace {
 using testing::BookBytes;
 using testing::kExampleBook;
 using testing::ReadBytes;
+using testing::StoreErrorOf;
 using testing::WriteBytes;
 
 class Persistence : public testing::StoreTest {
@@ -348,6 +349,52 @@ TEST_F(Persistence, AnIndexEntryCutByTheSectionsEndIsKeptOrTheBookRefused) {
     EXPECT_EQ(ReadBytes(Book()), cut(bytes));
     EXPECT_TRUE(folder_.WorkFiles().empty());
   }
+}
+
+TEST_F(Persistence, ABookWithTheLongestNamesIsWritten) {
+  for (std::size_t length : {200, 250, 255}) {
+    const std::string name = std::string(length - 4, 'b') + ".rir";
+    store_.SetFileName(Book(name));
+    Add("Cy", "c");
+    store_.SetFileName("");
+    EXPECT_EQ(store_.LastOpenError(), "") << length;
+    EXPECT_EQ(ReadBytes(Book(name)), BookBytes("c", {{"Cy", 0, 1}})) << length;
+    std::filesystem::remove(Book(name));
+  }
+  EXPECT_EQ(BookFolderFiles(), std::vector<std::string>{});
+}
+
+// A book kept through a symbolic link (in a synced folder, say) goes on receiving the changes;
+// one with other names (hard links) is refused, since writing it would split it from them.
+TEST_F(Persistence, ALinkedBookIsWrittenThroughItsLinkOrRefused) {
+  WriteBytes(Book("real.rir"), kExampleBook);
+  std::filesystem::create_symlink("real.rir", Book("link.rir"));
+  store_.SetFileName(Book("link.rir"));
+  Add("Cy", "c");
+  store_.SetFileName("");
+  EXPECT_EQ(store_.LastOpenError(), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(Book("link.rir")));
+  EXPECT_NE(ReadBytes(Book("real.rir")).find("Cy"), std::string::npos);
+  {
+    TStoreEditor editor(Book("link.rir"), false);
+    editor.Add("Dan", {'d'});
+    editor.Commit();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Book("link.rir")));
+  EXPECT_NE(ReadBytes(Book("real.rir")).find("Dan"), std::string::npos);
+
+  std::filesystem::create_hard_link(Book("real.rir"), Book("other.rir"));
+  const std::string before = ReadBytes(Book("real.rir"));
+  store_.SetFileName(Book("real.rir"));
+  EXPECT_EQ(store_.FileName(), "");
+  EXPECT_EQ(store_.LastOpenError(),
+            "The file " + Book("real.rir") +
+                " has other names (hard links) that would keep the old book once it is written; "
+                "use a copy of it instead");
+  EXPECT_EQ(StoreErrorOf([&] { TStoreEditor editor(Book("other.rir"), false); }),
+            "EStoreFileError 18");
+  EXPECT_EQ(ReadBytes(Book("real.rir")), before);
+  EXPECT_TRUE(folder_.WorkFiles().empty());
 }
 
 TEST_F(Persistence, ABookTouchedWhileOpenIsSavedBesideItAndLeftAlone) {
