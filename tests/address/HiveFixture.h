@@ -9,17 +9,15 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Files.h"
+#include "tests/support/TempFolder.h"
 
 namespace lumbrel {
 
 // A temporary folder holding the hive file, named by $LUMBREL_REGISTRY for the test.
-class HiveFixture : public testing::Test {
+class HiveFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = FileSystem().TempFolder() + "lumbrel-hive-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern + "/";
+    folder_ = testing::MakeTempFolder("lumbrel-hive-");
     hive_ = folder_ + "registry.reg";
     ::setenv("LUMBREL_REGISTRY", hive_.c_str(), 1);
   }

@@ -80,7 +80,7 @@ void PrintTo(const OptionCase& c, std::ostream* out) {
   *out << c.what;
 }
 
-class StoredOptions : public Settings, public testing::WithParamInterface<OptionCase> {};
+class StoredOptions : public Settings, public ::testing::WithParamInterface<OptionCase> {};
 
 TEST_P(StoredOptions, FollowTheirOnRule) {
   WriteHive(std::string(kKey) + "\"AddressBook1Title\"=\"A\"\n\"AddressBook1File\"=\"a\"\n" +
@@ -97,28 +97,28 @@ TEST_P(StoredOptions, FollowTheirOnRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, StoredOptions,
-    testing::Values(OptionCase{"all missing", "", {false, false, true, 0, 0}},
-                    OptionCase{"integers as a first start writes them",
-                               "\"StartMinimised\"=dword:00000000\n\"HideCombo\"=dword:00000000\n"
-                               "\"TerminateOnClose\"=dword:00000001\n",
-                               {false, false, true, 0, 0}},
-                    OptionCase{"booleans as the setup dialog writes them",
-                               "\"StartMinimised\"=dword:ffffffff\n\"HideCombo\"=dword:ffffffff\n"
-                               "\"TerminateOnClose\"=dword:00000000\n\"UseEMail\"=dword:00000001\n"
-                               "\"UseWeb\"=dword:00000001\n",
-                               {true, true, false, 1, 1}},
-                    OptionCase{"any non-zero number is on",
-                               "\"StartMinimised\"=dword:00000002\n",
-                               {true, false, true, 0, 0}},
-                    OptionCase{"UseEMail -1 is off at start",
-                               "\"UseEMail\"=dword:ffffffff\n\"UseWeb\"=dword:00000002\n",
-                               {false, false, true, 0, 0}},
-                    OptionCase{"a value that holds no number is 0",
-                               "\"TerminateOnClose\"=\"yes\"\n\"HideCombo\"=hex:01\n",
-                               {false, false, false, 0, 0}},
-                    OptionCase{"a number written as text counts",
-                               "\"UseWeb\"=\"1\"\n",
-                               {false, false, true, 0, 1}}),
+    ::testing::Values(
+        OptionCase{"all missing", "", {false, false, true, 0, 0}},
+        OptionCase{"integers as a first start writes them",
+                   "\"StartMinimised\"=dword:00000000\n\"HideCombo\"=dword:00000000\n"
+                   "\"TerminateOnClose\"=dword:00000001\n",
+                   {false, false, true, 0, 0}},
+        OptionCase{"booleans as the setup dialog writes them",
+                   "\"StartMinimised\"=dword:ffffffff\n\"HideCombo\"=dword:ffffffff\n"
+                   "\"TerminateOnClose\"=dword:00000000\n\"UseEMail\"=dword:00000001\n"
+                   "\"UseWeb\"=dword:00000001\n",
+                   {true, true, false, 1, 1}},
+        OptionCase{"any non-zero number is on",
+                   "\"StartMinimised\"=dword:00000002\n",
+                   {true, false, true, 0, 0}},
+        OptionCase{"UseEMail -1 is off at start",
+                   "\"UseEMail\"=dword:ffffffff\n\"UseWeb\"=dword:00000002\n",
+                   {false, false, true, 0, 0}},
+        OptionCase{"a value that holds no number is 0",
+                   "\"TerminateOnClose\"=\"yes\"\n\"HideCombo\"=hex:01\n",
+                   {false, false, false, 0, 0}},
+        OptionCase{
+            "a number written as text counts", "\"UseWeb\"=\"1\"\n", {false, false, true, 0, 1}}),
     TableCaseName());
 
 TEST_F(Settings, FailureLeavesTheOptionsNotReachedOff) {
@@ -141,7 +141,7 @@ void PrintTo(const CatalogueCase& c, std::ostream* out) {
   *out << c.what;
 }
 
-class Catalogue : public Settings, public testing::WithParamInterface<CatalogueCase> {};
+class Catalogue : public Settings, public ::testing::WithParamInterface<CatalogueCase> {};
 
 TEST_P(Catalogue, ListsTheUsedSlotsAndChoosesTheDefaultBook) {
   WriteHive(std::string(kKey) + GetParam().stored);
@@ -156,7 +156,7 @@ TEST_P(Catalogue, ListsTheUsedSlotsAndChoosesTheDefaultBook) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, Catalogue,
-    testing::Values(
+    ::testing::Values(
         CatalogueCase{"first start", "", {{1, "Dividir Azizaza Vire"}}, 0},
         CatalogueCase{
             "title stored empty stays empty", "\"AddressBook1Title\"=\"\"\n", {{1, ""}}, 0},

@@ -5,9 +5,9 @@
 # shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin browse_book
-: "${E2E_BOOK_TOOL:?}"
+: "${E2E_LUMBREL_BOOK:?}"
 
-"$E2E_BOOK_TOOL" write "$E2E_BOOK1" "Charlie Brown=555-0103" "alice Adams=555-0101" \
+e2e_write_book "$E2E_BOOK1" "Charlie Brown=555-0103" "alice Adams=555-0101" \
   "Bob Baker=555-0102"
 e2e_start
 e2e_wait_window "$ADDRESS"
@@ -43,7 +43,7 @@ e2e_click "$window" $AT_ACCEPT
 e2e_shot stored-as-new-name
 e2e_quit
 
-dump=$("$E2E_BOOK_TOOL" dump "$E2E_BOOK1")
+dump=$(e2e_dump_book "$E2E_BOOK1")
 expected=$'alice Adams=555-0101\nBob Baker=555-0102\nBob BakerX=555-0102\nCharlie Brown=555-0103'
 [ "$dump" = "$expected" ] || e2e_fail "the book holds:
 $dump

@@ -9,9 +9,8 @@
 #   … the test's steps …
 #   e2e_pass             keeps the screenshots and reports success
 # Environment from CTest: LUMBREL_PROGRAM (the built program), E2E_ARTIFACTS (where
-# screenshots and the program's output are kept), E2E_BOOK_TOOL (e2e_book, which writes and
-# reads book files), E2E_LUMBREL_BOOK (the lumbrel-book tool), E2E_FAKEMODEM (the stand-in
-# modem). E2E_WRAPPER (e.g. "valgrind") runs the program under another program.
+# screenshots and the program's output are kept), E2E_LUMBREL_BOOK (the lumbrel-book tool,
+# which writes and reads the books), E2E_FAKEMODEM (the stand-in modem). E2E_WRAPPER (e.g. "valgrind") runs the program under another program.
 
 set -euo pipefail
 
@@ -334,4 +333,24 @@ e2e_selected_row() {
   local x y
   read -r x y < <(e2e_find_colour "$window" 10 58 149 325 blue) || return 1
   echo $(((y - 59) / 13))
+}
+
+# Writes a new book holding these people, each a name and a home telephone number:
+# e2e_write_book FILE "NAME=PHONE"…
+e2e_write_book() {
+  local file=$1 person
+  shift
+  rm -f "$file"
+  for person in "$@"; do
+    "$E2E_LUMBREL_BOOK" add "$file" "${person%%=*}" --HomePhone "${person#*=}" >/dev/null
+  done
+}
+
+# The people of a book, one "NAME=PHONE" line each (the home telephone number), in the book's
+# order.
+e2e_dump_book() {
+  local name
+  "$E2E_LUMBREL_BOOK" list "$1" | while IFS= read -r name; do
+    printf '%s=%s\n' "$name" "$("$E2E_LUMBREL_BOOK" show "$1" "$name" | sed -n 's/^HomePhone: *//p')"
+  done
 }

@@ -12,29 +12,11 @@
 
 namespace lumbrel::testing {
 
-namespace {
-
-// The temporary folder the tests started with (each test points TMPDIR into its own).
-const std::string& BaseTempFolder() {
-  static const std::string folder = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-  }();
-  return folder;
-}
-
-}  // namespace
-
 ShellTest::ShellTest() {
   SetCollationLocale("en_US");
   SetAnsiCodePage(1252);
-  std::string pattern = BaseTempFolder() + "/lumbrel-shell-XXXXXX";
-  folder_ = mkdtemp(pattern.data());
-  folder_ += "/";
-  std::filesystem::create_directory(folder_ + "tmp");
   hive_ = folder_ + "registry.reg";
   setenv("LUMBREL_REGISTRY", hive_.c_str(), 1);
-  setenv("TMPDIR", (folder_ + "tmp").c_str(), 1);
   book1_ = ExpandFileName(Book1File());
   std::filesystem::remove(book1_);
   Application().SetTitle("Lumbrel");
@@ -43,7 +25,6 @@ ShellTest::ShellTest() {
 ShellTest::~ShellTest() {
   Stop();
   std::filesystem::remove(book1_);
-  std::filesystem::remove_all(folder_);
 }
 
 void ShellTest::Start(std::vector<std::string> arguments) {

@@ -8,6 +8,7 @@
 
 #include "shell/MainForm.h"
 #include "shell/Program.h"
+#include "tests/support/TempFolder.h"
 #include "ui/testing/FakeServices.h"
 
 namespace lumbrel::testing {
@@ -57,7 +58,9 @@ class ShellTest : public ::testing::Test {
     return count;
   }
 
-  std::string folder_;
+  // The test's hive and books; $TMPDIR points into it while the test runs.
+  ScopedTempFolder temp_{"lumbrel-shell-"};
+  const std::string folder_ = temp_.Path();
   std::string hive_;
   std::string book1_;
   FakeServices services_;

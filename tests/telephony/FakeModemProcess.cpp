@@ -11,19 +11,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/TempFolder.h"
+
 extern char** environ;
 
 namespace lumbrel {
 
 TFakeModemProcess::TFakeModemProcess(std::vector<std::string> options) {
-  std::string pattern = std::filesystem::temp_directory_path() / "fakemodem-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    ADD_FAILURE() << "no temporary folder";
-    return;
-  }
-  folder_ = pattern;
-  link_ = folder_ + "/modem";
-  log_ = folder_ + "/commands.log";
+  folder_ = testing::MakeTempFolder("fakemodem-");
+  link_ = folder_ + "modem";
+  log_ = folder_ + "commands.log";
   std::vector<std::string> arguments = {FAKEMODEM_PATH, link_, "--log", log_};
   arguments.insert(arguments.end(), options.begin(), options.end());
   std::vector<char*> argv;

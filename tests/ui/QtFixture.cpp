@@ -1,8 +1,11 @@
 #include "tests/ui/QtFixture.h"
 
+#include <stdlib.h>
+
 #include <QElapsedTimer>
 #include <memory>
 
+#include "tests/support/TempFolder.h"
 #include "ui/qt/QtPlatform.h"
 
 namespace lumbrel::testing {
@@ -10,10 +13,20 @@ namespace {
 
 class QtEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { platform_ = std::make_unique<qt::TQtPlatform>(argc_, argv_); }
-  void TearDown() override { platform_.reset(); }
+  void SetUp() override {
+    // Qt's runtime folder is private to the test program and goes with it.
+    folder_ = std::make_unique<ScopedTempFolder>("lumbrel-qt-");
+    ::setenv("XDG_RUNTIME_DIR", folder_->Path().c_str(), 1);
+    platform_ = std::make_unique<qt::TQtPlatform>(argc_, argv_);
+  }
+  void TearDown() override {
+    platform_.reset();
+    ::unsetenv("XDG_RUNTIME_DIR");
+    folder_.reset();
+  }
 
  private:
+  std::unique_ptr<ScopedTempFolder> folder_;
   int argc_ = 1;
   char name_[16] = "test_ui_qt";
   char* argv_[2] = {name_, nullptr};

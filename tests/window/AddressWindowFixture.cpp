@@ -36,8 +36,6 @@ TAddressRecord Person(const std::string& name, const std::string& phone) {
 AddressWindowTest::AddressWindowTest() {
   SetCollationLocale("en_US");
   SetAnsiCodePage(1252);
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/window-XXXXXX";
-  folder_ = std::string(mkdtemp(pattern.data())) + "/";
   setenv("LUMBREL_REGISTRY", (folder_ + "registry.reg").c_str(), 1);
   // Where book 1 goes when the program's folder cannot be written.
   setenv("XDG_DATA_HOME", folder_.c_str(), 1);
@@ -55,7 +53,6 @@ AddressWindowTest::~AddressWindowTest() {
   EndProgram();
   std::filesystem::remove(Book1File());
   close(book1Lock_);
-  std::filesystem::remove_all(folder_);
 }
 
 std::string AddressWindowTest::BookPath(int slot) const {

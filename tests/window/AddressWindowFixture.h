@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
 #include "ui/testing/FakeServices.h"
 #include "window/frmAddress.h"
 
@@ -62,7 +63,9 @@ class AddressWindowTest : public ::testing::Test {
   // Types text into a field and releases a key there.
   static void Type(TCustomEdit& field, const std::string& text);
 
-  std::string folder_;
+  // The test's books and hive; the stores' working files go to its work folder.
+  ScopedTempFolder temp_{"window-"};
+  const std::string folder_ = temp_.Path();
   FakeServices services_;
   FakeRealizer realizer_;
   TOptions options_;
