@@ -13,7 +13,7 @@ namespace {
 
 std::string CsvText(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    return std::string(bytes.substr(3));
+    bytes.remove_prefix(3);  // and what follows must still be UTF-8
   }
   for (const auto& [mark, charset] :
        {std::pair{"\xFF\xFE", "UTF-16LE"}, {"\xFE\xFF", "UTF-16BE"}}) {
@@ -27,7 +27,13 @@ std::string CsvText(std::string_view bytes) {
   return CharsetToUtf8(bytes, "windows-1252").value_or(std::string());
 }
 
+// A record's fields never hold a zero byte (it ends a field in the book), and only Notes holds
+// line breaks.
 void Add(TContactFile& file, TAddressRecord record, std::string where) {
+  for (const TAddressField& field : kAddressFields) {
+    std::erase(record.*field.Member, '\0');
+  }
+  KeepFieldsOnOneLine(record);
   if (record.Name.empty()) {
     file.Unnamed.push_back(std::move(where));
   } else {
@@ -37,9 +43,11 @@ void Add(TContactFile& file, TAddressRecord record, std::string where) {
 
 }  // namespace
 
+// A file that begins with a card is cards; else a CSV table with a known header row; else cards
+// when there are any after other lines. So a CSV whose notes hold a card's lines stays a table.
 TContactFile ReadContactFile(std::string_view bytes) {
   TContactFile file;
-  if (LooksLikeVCard(bytes)) {
+  auto readCards = [&] {
     file.Understood = true;
     int number = 0;
     for (const TVCard& card : ReadVCards(bytes)) {
@@ -47,6 +55,9 @@ TContactFile ReadContactFile(std::string_view bytes) {
           "card " + std::to_string(++number) + " at line " + std::to_string(card.Line));
     }
     return file;
+  };
+  if (BeginsWithVCard(bytes)) {
+    return readCards();
   }
   const std::string text = CsvText(bytes);
   std::optional<std::vector<TCsvRecord>> rows = RecordsFromCsv(ReadCsv(text, CsvDelimiter(text)));
@@ -55,8 +66,9 @@ TContactFile ReadContactFile(std::string_view bytes) {
     for (TCsvRecord& row : *rows) {
       Add(file, std::move(row.Record), "row " + std::to_string(row.Row));
     }
+    return file;
   }
-  return file;
+  return LooksLikeVCard(bytes) ? readCards() : file;
 }
 
 std::string VCardFile(const std::vector<TAddressRecord>& records, TVCardVersion version) {

@@ -362,18 +362,23 @@ TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties) {
     notes.push_back(line);
   }
   record.Notes = WithCrLf(Joined(notes, "\n"));
+  KeepFieldsOnOneLine(record);
+  return record;
+}
+
+void KeepFieldsOnOneLine(TAddressRecord& record) {
   for (const TAddressField& field : kAddressFields) {
     if (field.Member != &TAddressRecord::Notes) {
       record.*field.Member = OnOneLine(record.*field.Member);
     }
   }
-  return record;
 }
 
-std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardVersion version) {
+std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardVersion version,
+                                           const std::string& uid) {
   std::vector<TVCardProperty> card;
-  const std::string uid = PersonUid(record.Name);
-  card.push_back(TextProperty("UID", {}, version == TVCardVersion::k40 ? "urn:uuid:" + uid : uid));
+  const std::string id = uid.empty() ? PersonUid(record.Name) : uid;
+  card.push_back(TextProperty("UID", {}, version == TVCardVersion::k40 ? "urn:uuid:" + id : id));
   card.push_back(TextProperty("FN", {}, record.Name));
   const std::size_t lastBlank = record.Name.find_last_of(' ');
   std::vector<std::string> name(kSuffix + 1);

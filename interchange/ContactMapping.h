@@ -31,8 +31,12 @@ enum TNamePart { kFamily, kGiven, kAdditional, kPrefix, kSuffix };
 // single-line fields become blanks.
 TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties);
 
+// Makes the line breaks in the single-line fields (all but Notes) blanks.
+void KeepFieldsOnOneLine(TAddressRecord& record);
+
 // The properties of the card that stands for record (without BEGIN, VERSION and END); its UID
-// is the person's name-based identifier, as a URN for version 4.0.
-std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardVersion version);
+// is uid, or when that is empty the person's name-based identifier, as a URN for version 4.0.
+std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardVersion version,
+                                           const std::string& uid = {});
 
 }  // namespace lumbrel

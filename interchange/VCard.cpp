@@ -292,14 +292,33 @@ std::string Joined(const std::vector<std::string>& parts, char separator) {
 
 }  // namespace
 
-bool LooksLikeVCard(std::string_view bytes) {
+namespace {
+
+// Whether a BEGIN:VCARD line stands among the lines of bytes, or as the first that is not blank.
+bool HasBeginLine(std::string_view bytes, bool firstOnly) {
   for (std::string_view line : PhysicalLines(bytes)) {
     const std::size_t first = line.find_first_not_of(" \t\xEF\xBB\xBF");
-    if (first != std::string_view::npos && Uppered(line.substr(first)) == "BEGIN:VCARD") {
+    if (first == std::string_view::npos) {
+      continue;
+    }
+    if (Uppered(line.substr(first)) == "BEGIN:VCARD") {
       return true;
+    }
+    if (firstOnly) {
+      return false;
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool LooksLikeVCard(std::string_view bytes) {
+  return HasBeginLine(bytes, false);
+}
+
+bool BeginsWithVCard(std::string_view bytes) {
+  return HasBeginLine(bytes, true);
 }
 
 std::vector<TVCard> ReadVCards(std::string_view bytes) {

@@ -31,8 +31,10 @@ struct TVCard {
   int Line = 0;                            // where BEGIN:VCARD stands, counted from 1
 };
 
-// Whether bytes hold a line BEGIN:VCARD (any letter case).
+// Whether bytes hold a line BEGIN:VCARD (any letter case), anywhere or as the first line that
+// is not blank.
 bool LooksLikeVCard(std::string_view bytes);
+bool BeginsWithVCard(std::string_view bytes);
 
 // The cards in bytes, in order. Lines are unfolded; quoted-printable values are decoded and
 // values in another CHARSET converted to UTF-8, as are values that are not valid UTF-8 (taken

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "interchange/ContactFiles.h"
-#include "tests/support/CaseName.h"
 #include "tests/interchange/RecordFields.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel::testing {
 namespace {
@@ -143,6 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"HomeAddress3", "Paris"},
                   {"HomeAddress5", "75001"},
                   {"Notes", "a note folded at the limit"}}},
+        CardCase{"a zero byte, which would end a field in the book, is left out",
+                 std::string("BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:N=00ul\r\n"
+                             "NOTE:a") +
+                     '\0' + "b\r\nEND:VCARD\r\n",
+                 {{"Name", "Nul"}, {"Notes", "ab"}}},
         CardCase{"line breaks in a single-line field become blanks",
                  "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Two\\nLines\r\nEND:VCARD\r\n",
                  {{"Name", "Two Lines"}}}),

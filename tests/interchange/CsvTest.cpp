@@ -4,8 +4,8 @@
 
 #include "interchange/ContactFiles.h"
 #include "interchange/Csv.h"
-#include "tests/support/CaseName.h"
 #include "tests/interchange/RecordFields.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel::testing {
 namespace {
@@ -99,6 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"BusinessAddress2", "Tour A"},
                  {"BusinessAddress3", "Étage 3"},
                  {"BusinessPhone", "01 23"}}},
+        CsvCase{"a UTF-8 byte order mark before Windows-1252 bytes",
+                "\xEF\xBB\xBFName,Home City\r\nJos\xE9,M\xE1laga\r\n",
+                {{"Name", "José"}, {"HomeAddress3", "Málaga"}}},
         CsvCase{"UTF-16 with a byte order mark",
                 std::string("\xFF\xFE"
                             "N\0a\0m\0e\0\r\0\n\0"
@@ -108,15 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
     TableCaseName());
 
 TEST(CsvTest, OurOwnExportReadsBackFieldForField) {
-  const std::vector<TAddressRecord> records = {RecordWith({{"Name", "Quote \"Q\" Person"},
-                                                           {"HomeAddress4", "a, b"},
-                                                           {"BusinessWeb", "example.com"},
-                                                           {"Notes", "line one\r\nMobile: 1\r\n"}}),
-                                               RecordWith({{"Name", "Second"}, {"Title", "Dr"}})};
+  const std::vector<TAddressRecord> records = {
+      RecordWith({{"Name", "Quote \"Q\" Person"},
+                  {"HomeAddress4", "a, b"},
+                  {"BusinessWeb", "example.com"},
+                  {"Notes", "line one\r\nMobile: 1\r\n"}}),
+      RecordWith({{"Name", "Card in notes"}, {"Notes", "BEGIN:VCARD\r\nFN:Other\r\nEND:VCARD"}}),
+      RecordWith({{"Name", "Second"}, {"Title", "Dr"}})};
   const TContactFile file = ReadContactFile(CsvFile(records));
-  ASSERT_EQ(file.People.size(), 2u);
-  EXPECT_EQ(file.People[0].Record, records[0]);
-  EXPECT_EQ(file.People[1].Record, records[1]);
+  ASSERT_EQ(file.People.size(), records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(file.People[i].Record, records[i]);
+  }
   EXPECT_EQ(file.People[1].Where, "row 3");
 }
 

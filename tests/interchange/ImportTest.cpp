@@ -5,8 +5,8 @@
 #include <map>
 
 #include "interchange/Import.h"
-#include "tests/support/CaseName.h"
 #include "tests/interchange/RecordFields.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel::testing {
 namespace {

@@ -19,6 +19,7 @@ int RunFind(const TArguments& arguments);
 int RunExport(const TArguments& arguments);
 int RunImport(const TArguments& arguments);
 int RunQuery(const TArguments& arguments);
+int RunSync(const TArguments& arguments);
 
 struct TCommand {
   std::string Name;

@@ -1,0 +1,222 @@
+// A book and a vdir kept in step: each change on one side reaches the other, and a second
+// sync right after finds nothing to do.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "interchange/ContactMapping.h"
+#include "interchange/VdirSync.h"
+#include "tests/interchange/RecordFields.h"
+#include "tests/support/CaseName.h"
+
+namespace lumbrel::testing {
+namespace {
+
+using Phones = std::map<std::string, std::string>;  // name → home phone
+
+int CompareIgnoringCase(const std::string& a, const std::string& b) {
+  auto lower = [](std::string text) {
+    for (char& c : text) {
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+  };
+  return lower(a).compare(lower(b));
+}
+
+TAddressRecord Person(const std::string& name, const std::string& phone) {
+  return RecordWith({{"Name", name}, {"HomePhone", phone}});
+}
+
+// Both sides in memory, changed the way the sync command changes the book and the folder.
+struct Sides {
+  std::map<std::string, TAddressRecord, std::function<bool(const std::string&, const std::string&)>>
+      book{
+          [](const std::string& a, const std::string& b) { return CompareIgnoringCase(a, b) < 0; }};
+  std::map<std::string, TFolderCard> folder;  // by file
+  TSyncState state;
+
+  TSyncPlan Sync() {
+    std::vector<TAddressRecord> people;
+    for (const auto& [name, record] : book) {
+      people.push_back(record);
+    }
+    std::vector<TFolderCard> cards;
+    for (const auto& [file, card] : folder) {
+      cards.push_back(card);
+    }
+    TSyncPlan plan = PlanSync(people, cards, state, CompareIgnoringCase);
+    for (const TFolderWrite& write : plan.FolderWrites) {
+      folder[write.File] = {write.File, write.Uid,
+                            RecordFromCard(CardFromRecord(write.Record, TVCardVersion::k40))};
+    }
+    for (const std::string& file : plan.FolderDeletes) {
+      EXPECT_EQ(folder.erase(file), 1u) << file;
+    }
+    for (const std::string& name : plan.BookDeletes) {
+      EXPECT_EQ(book.erase(name), 1u) << name;
+    }
+    for (const TBookWrite& write : plan.BookWrites) {
+      if (!write.Replaces.empty()) {
+        book.erase(write.Replaces);
+      }
+      EXPECT_TRUE(book.emplace(write.Record.Name, write.Record).second) << write.Record.Name;
+    }
+    state = plan.State;
+    return plan;
+  }
+
+  void SetCard(const std::string& file, const TAddressRecord& record) {
+    folder[file] = {file, file.substr(0, file.size() - 4), record};
+  }
+  // The file of the card of name.
+  std::string FileOf(const std::string& name) const {
+    for (const auto& [file, card] : folder) {
+      if (card.Record.Name == name) {
+        return file;
+      }
+    }
+    ADD_FAILURE() << "no card of " << name;
+    return {};
+  }
+  Phones BookPhones() const {
+    Phones phones;
+    for (const auto& [name, record] : book) {
+      phones[record.Name] = record.HomePhone;
+    }
+    return phones;
+  }
+  Phones FolderPhones() const {
+    Phones phones;
+    for (const auto& [file, card] : folder) {
+      EXPECT_TRUE(phones.emplace(card.Record.Name, card.Record.HomePhone).second);
+    }
+    return phones;
+  }
+};
+
+struct SyncCase {
+  const char* what;
+  std::function<void(Sides&)> change;  // after a first sync of Ann 1 and Bob 2
+  Phones after;                        // on both sides
+  int conflicts;
+  friend void PrintTo(const SyncCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class VdirSyncTest : public ::testing::TestWithParam<SyncCase> {};
+
+TEST_P(VdirSyncTest, BothSidesEndWithTheSamePeopleAndASecondSyncDoesNothing) {
+  Sides sides;
+  sides.book.emplace("Ann", Person("Ann", "1"));
+  sides.book.emplace("Bob", Person("Bob", "2"));
+  sides.Sync();
+  ASSERT_EQ(sides.FolderPhones(), (Phones{{"Ann", "1"}, {"Bob", "2"}}));
+  GetParam().change(sides);
+  const TSyncPlan plan = sides.Sync();
+  EXPECT_EQ(sides.BookPhones(), GetParam().after);
+  EXPECT_EQ(sides.FolderPhones(), GetParam().after);
+  EXPECT_EQ(static_cast<int>(plan.Conflicts.size()), GetParam().conflicts);
+  const TSyncPlan again = sides.Sync();
+  EXPECT_TRUE(again.BookWrites.empty() && again.BookDeletes.empty() && again.FolderWrites.empty() &&
+              again.FolderDeletes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, VdirSyncTest,
+    ::testing::Values(
+        SyncCase{"nothing changed", [](Sides&) {}, {{"Ann", "1"}, {"Bob", "2"}}, 0},
+        SyncCase{"changed in the book",
+                 [](Sides& s) { s.book["Ann"].HomePhone = "11"; },
+                 {{"Ann", "11"}, {"Bob", "2"}},
+                 0},
+        SyncCase{"changed in the folder",
+                 [](Sides& s) { s.folder[s.FileOf("Bob")].Record.HomePhone = "22"; },
+                 {{"Ann", "1"}, {"Bob", "22"}},
+                 0},
+        SyncCase{"changed on each side, different people",
+                 [](Sides& s) {
+                   s.book["Ann"].HomePhone = "11";
+                   s.folder[s.FileOf("Bob")].Record.HomePhone = "22";
+                 },
+                 {{"Ann", "11"}, {"Bob", "22"}},
+                 0},
+        SyncCase{"changed on both sides alike",
+                 [](Sides& s) {
+                   s.book["Ann"].HomePhone = "11";
+                   s.folder[s.FileOf("Ann")].Record.HomePhone = "11";
+                 },
+                 {{"Ann", "11"}, {"Bob", "2"}},
+                 0},
+        SyncCase{"changed on both sides differently keeps both",
+                 [](Sides& s) {
+                   s.book["Ann"].HomePhone = "book";
+                   s.folder[s.FileOf("Ann")].Record.HomePhone = "folder";
+                 },
+                 {{"Ann", "book"}, {"Ann (2)", "folder"}, {"Bob", "2"}},
+                 1},
+        SyncCase{"deleted in the book", [](Sides& s) { s.book.erase("Bob"); }, {{"Ann", "1"}}, 0},
+        SyncCase{"deleted in the folder",
+                 [](Sides& s) { s.folder.erase(s.FileOf("Ann")); },
+                 {{"Bob", "2"}},
+                 0},
+        SyncCase{"deleted in the folder but changed in the book is kept",
+                 [](Sides& s) {
+                   s.folder.erase(s.FileOf("Ann"));
+                   s.book["Ann"].HomePhone = "11";
+                 },
+                 {{"Ann", "11"}, {"Bob", "2"}},
+                 0},
+        SyncCase{"deleted in the book but changed in the folder is kept",
+                 [](Sides& s) {
+                   s.book.erase("Ann");
+                   s.folder[s.FileOf("Ann")].Record.HomePhone = "11";
+                 },
+                 {{"Ann", "11"}, {"Bob", "2"}},
+                 0},
+        SyncCase{"renamed in the folder",
+                 [](Sides& s) { s.folder[s.FileOf("Bob")].Record.Name = "Robert"; },
+                 {{"Ann", "1"}, {"Robert", "2"}},
+                 0},
+        SyncCase{"added on each side",
+                 [](Sides& s) {
+                   s.book.emplace("Cy", Person("Cy", "3"));
+                   s.SetCard("from-phone.vcf", Person("Di", "4"));
+                 },
+                 {{"Ann", "1"}, {"Bob", "2"}, {"Cy", "3"}, {"Di", "4"}},
+                 0},
+        SyncCase{"a new card with the name of a person in the book is numbered",
+                 [](Sides& s) { s.SetCard("other.vcf", Person("ann", "9")); },
+                 {{"Ann", "1"}, {"ann (2)", "9"}, {"Bob", "2"}},
+                 0}),
+    TableCaseName());
+
+TEST(VdirSyncFirstTest, TheSamePersonOnBothSidesPairsAndDifferentOnesKeepBoth) {
+  Sides sides;
+  sides.book.emplace("Ann", Person("Ann", "1"));
+  sides.book.emplace("Bob", Person("Bob", "2"));
+  sides.SetCard("a.vcf", Person("Ann", "1"));
+  sides.SetCard("b.vcf", Person("Bob", "other"));
+  const TSyncPlan plan = sides.Sync();
+  EXPECT_EQ(sides.BookPhones(), (Phones{{"Ann", "1"}, {"Bob", "2"}, {"Bob (2)", "other"}}));
+  EXPECT_EQ(sides.FolderPhones(), sides.BookPhones());
+  EXPECT_EQ(plan.Conflicts,
+            std::vector<std::string>{"Bob: changed in the book and in the folder; the folder's "
+                                     "version is kept as \"Bob (2)\""});
+  EXPECT_EQ(sides.folder.at("a.vcf").Record.Name, "Ann");  // paired, not written again
+  EXPECT_EQ(sides.folder.at("b.vcf").Uid, "b");            // the card keeps its identifier
+}
+
+TEST(VdirSyncStateTest, TheStateReadsBackAndDamageIsNoState) {
+  const TSyncState state = {{"u1", "a\tb.vcf", "Ann 50%\nx", "h1", "h2"}, {"u2", "c", "", "", ""}};
+  EXPECT_EQ(ParseSyncState(SyncStateText(state)), state);
+  EXPECT_EQ(ParseSyncState("lumbrel-sync 1\n"), TSyncState{});
+  for (const char* damaged :
+       {"", "other\n", "lumbrel-sync 1\na\tb\n", "lumbrel-sync 1\n%Z\ta\tb\tc\td\n"}) {
+    EXPECT_FALSE(ParseSyncState(damaged)) << damaged;
+  }
+}
+
+}  // namespace
+}  // namespace lumbrel::testing

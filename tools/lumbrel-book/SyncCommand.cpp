@@ -1,0 +1,198 @@
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "Book.h"
+#include "BookPeople.h"
+#include "Commands.h"
+#include "TerminalText.h"
+#include "ToolErrors.h"
+#include "address/UserFolders.h"
+#include "interchange/BookText.h"
+#include "interchange/ContactMapping.h"
+#include "interchange/Sha1.h"
+#include "interchange/VdirSync.h"
+#include "platform/Collation.h"
+#include "platform/WholeFiles.h"
+#include "store/StoreErrors.h"
+
+namespace lumbrel {
+namespace {
+
+constexpr TVCardVersion kCardVersion = TVCardVersion::k40;
+
+std::string ReadFile(const std::string& path) {
+  auto [bytes, cause] = ReadWholeFile(path);
+  if (cause != 0) {
+    throw EBookError(FileErrorText(cause, 0, path));
+  }
+  return bytes;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  if (int cause = WriteWholeFile(path, bytes)) {
+    throw EBookError(FileErrorText(cause, 0, path));
+  }
+}
+
+// Where the state of the pair of bookFile and folder is kept.
+std::string StateFile(const std::string& bookFile, const std::string& folder) {
+  return LumbrelUserFolder("XDG_DATA_HOME", ".local/share") + "sync/" +
+         Sha1Hex(bookFile + "\n" + folder) + ".state";
+}
+
+TSyncState ReadState(const std::string& path) {
+  if (!FileSystem().Exists(path)) {
+    return {};
+  }
+  std::optional<TSyncState> state = ParseSyncState(ReadFile(path));
+  if (!state) {
+    throw EBookError("The sync state " + path + " is damaged; remove it to sync afresh");
+  }
+  return *state;
+}
+
+std::string UidOf(const TVCard& card, const std::string& file) {
+  for (const TVCardProperty& property : card.Properties) {
+    if (property.Name == "UID") {
+      std::string uid = TextOf(property);
+      return uid.compare(0, 9, "urn:uuid:") == 0 ? uid.substr(9) : uid;
+    }
+  }
+  return file.substr(0, file.size() - 4);
+}
+
+// The cards of the folder, one a file; a file without a card or a name is left alone.
+std::vector<TFolderCard> ReadFolder(const std::string& folder, std::vector<std::string>& notices) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    throw EBookError(folder + " is not a folder");
+  }
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.size() > 4 && name.ends_with(".vcf")) {
+      files.push_back(name);
+    }
+  }
+  if (error) {
+    throw EBookError("Cannot read the folder " + folder + ": " + error.message());
+  }
+  std::sort(files.begin(), files.end());
+  std::vector<TFolderCard> cards;
+  for (const std::string& file : files) {
+    const std::vector<TVCard> read = ReadVCards(ReadFile(folder + file));
+    TAddressRecord record = read.empty() ? TAddressRecord{} : RecordFromCard(read[0].Properties);
+    if (record.Name.empty()) {
+      notices.push_back(file + " holds no card with a name; left alone");
+      continue;
+    }
+    cards.push_back({file, UidOf(read[0], file), std::move(record)});
+  }
+  return cards;
+}
+
+std::vector<TAddressRecord> ReadPeople(const std::string& bookFile) {
+  std::vector<TAddressRecord> people;
+  if (FileSystem().Exists(bookFile)) {
+    TBook book(bookFile, TBookAccess::kRead);
+    for (const TAddressRecord& stored : StoredPeople(book)) {
+      people.push_back(RecordAsUtf8(stored));
+    }
+  }
+  return people;
+}
+
+// A write the book refused leaves the pair as the last sync had it, so the next sync tries
+// again instead of taking the person for deleted.
+void KeepLastEntry(const std::string& uid, const TSyncState& last, TSyncState& state) {
+  auto current = std::find_if(state.begin(), state.end(),
+                              [&](const TSyncEntry& entry) { return entry.Uid == uid; });
+  auto before = std::find_if(last.begin(), last.end(),
+                             [&](const TSyncEntry& entry) { return entry.Uid == uid; });
+  if (current != state.end()) {
+    if (before != last.end()) {
+      *current = *before;
+    } else {
+      state.erase(current);
+    }
+  }
+}
+
+void ApplyToBook(const std::string& bookFile, const TSyncState& last, TSyncPlan& plan,
+                 std::vector<std::string>& notices) {
+  if (plan.BookDeletes.empty() && plan.BookWrites.empty()) {
+    return;
+  }
+  TBook book(bookFile, TBookAccess::kCreate);
+  for (const std::string& name : plan.BookDeletes) {
+    if (book.Find(ToStored(name, "The name"))) {
+      book.Delete();
+    }
+  }
+  for (const TBookWrite& write : plan.BookWrites) {
+    TAddressRecord stored;
+    if (std::string refused = Utf8RecordAsStored(write.Record, stored); !refused.empty()) {
+      notices.push_back(write.Record.Name + ": " + refused + "; left in the folder");
+      KeepLastEntry(write.Uid, last, plan.State);
+      continue;
+    }
+    if (!write.Replaces.empty() && book.Find(ToStored(write.Replaces, "The name"))) {
+      book.Delete();
+    }
+    book.Add(stored);
+  }
+  book.Commit();
+}
+
+}  // namespace
+
+int RunSync(const TArguments& arguments) {
+  const std::string bookFile = BookFileName(arguments.Operands[0]);
+  std::string folder = ExpandFileName(arguments.Operands[1]);
+  if (!folder.ends_with("/")) {
+    folder += "/";
+  }
+  const std::string stateFile = StateFile(bookFile, folder);
+  const TSyncState last = ReadState(stateFile);
+  std::vector<std::string> notices;
+  const std::vector<TFolderCard> cards = ReadFolder(folder, notices);
+  const std::vector<TAddressRecord> people = ReadPeople(bookFile);
+  const TNameComparison compare = [](const std::string& a, const std::string& b) {
+    return CompareKeys(ShownInBookText(a), ShownInBookText(b));
+  };
+  TSyncPlan plan = PlanSync(people, cards, last, compare);
+
+  // The folder first: should the book then fail, the next sync finds the same people there.
+  for (const TFolderWrite& write : plan.FolderWrites) {
+    WriteFile(folder + write.File,
+              WriteVCard(CardFromRecord(write.Record, kCardVersion, write.Uid), kCardVersion));
+  }
+  for (const std::string& file : plan.FolderDeletes) {
+    if (int cause = FileSystem().Remove(folder + file)) {
+      throw EBookError(FileErrorText(cause, 0, folder + file));
+    }
+  }
+  ApplyToBook(bookFile, last, plan, notices);
+  if (int cause = FileSystem().CreateFolders(FolderOf(stateFile))) {
+    throw EBookError(FileErrorText(cause, 0, FolderOf(stateFile)));
+  }
+  WriteFile(stateFile, SyncStateText(plan.State));
+
+  int replaced = 0;
+  for (const TBookWrite& write : plan.BookWrites) {
+    replaced += !write.Replaces.empty();
+  }
+  std::cout << "Book: " << plan.BookWrites.size() - replaced << " added, " << replaced
+            << " changed, " << plan.BookDeletes.size()
+            << " deleted; folder: " << plan.FolderWrites.size() << " written, "
+            << plan.FolderDeletes.size() << " deleted\n";
+  for (const std::vector<std::string>* lines : {&plan.Conflicts, &notices}) {
+    for (const std::string& line : *lines) {
+      std::cout << Utf8ToTerminal(line) << '\n';
+    }
+  }
+  return 0;
+}
+
+}  // namespace lumbrel
