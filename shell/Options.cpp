@@ -164,8 +164,11 @@ void TfrmSetup::ExplorerButton1Click(TObject*) {
   Close();
 }
 
+// The address window follows the options it reads at paint (HideCombo) once the dialog is gone,
+// not at whatever later moment it happens to be painted again.
 void TfrmSetup::FormClose(TObject*, TCloseAction& Action) {
   Action = TCloseAction::caFree;
+  address_.Invalidate();
 }
 
 }  // namespace lumbrel

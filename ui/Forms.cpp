@@ -53,6 +53,12 @@ void TForm::BringToFront() {
   }
 }
 
+void TForm::Invalidate() {
+  if (TFormView* view = FormView()) {
+    view->Invalidate();
+  }
+}
+
 int TForm::ShowModal() {
   modal_ = true;
   modalResult_ = mrNone;

@@ -31,6 +31,8 @@ class TFormView : public TControlView {
   virtual void Show() = 0;
   virtual void Hide() = 0;
   virtual void BringToFront() = 0;
+  // Paints the window again soon, whatever else is drawn over it or not.
+  virtual void Invalidate() = 0;
   // Runs a nested loop until the form is no longer shown modally.
   virtual void RunModal() = 0;
   virtual void EndModal() = 0;
@@ -74,6 +76,8 @@ class TForm : public TWinControl {
   void Show();
   void Hide();
   void BringToFront();
+  // Asks the windowing system for a repaint; OnPaint follows.
+  void Invalidate();
   // Shows the form and blocks the other windows until it closes; returns ModalResult.
   int ShowModal();
   bool Modal() const { return modal_; }

@@ -173,6 +173,21 @@ TEST_F(SetupTest, SaveShowsAndHidesTheEMailAndWebButtonsAtOnce) {
   EXPECT_FALSE(Address().SpeedButton7->Visible());
 }
 
+TEST_F(SetupTest, TheSelectorFollowsHideComboOnceTheDialogCloses) {
+  Start();
+  TAddress& address = Address();
+  for (bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "hiding" : "showing again");
+    OpenSetup([&](TfrmSetup& setup) {
+      ClickBox(setup.CheckBox3);
+      setup.ExplorerButton2->UserClick();
+      EXPECT_EQ(address.ComboBox1->Visible(), hidden) << "not before the next repaint";
+      setup.ExplorerButton1->UserClick();
+    });
+    EXPECT_EQ(address.ComboBox1->Visible(), !hidden);
+  }
+}
+
 TEST_F(SetupTest, ClosingWithoutSavingWritesNothingAndDestroysTheDialog) {
   Start();
   const std::string before = HiveText();

@@ -108,6 +108,7 @@ TEST_F(FormLife, DestroyingFormsTellsEachViewOnce) {
     void Show() override {}
     void Hide() override {}
     void BringToFront() override {}
+    void Invalidate() override {}
     void RunModal() override {}
     void EndModal() override {}
   };

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
@@ -486,6 +487,72 @@ TEST_F(QtTest, ExplorerButtonMenuOpensBelowItOnPress) {
   EXPECT_EQ(log, Log{"about"});
 }
 
+// A toolbar button's hover look (caption colour, raised frame) once a menu or a dialog that
+// held the pointer closes: it follows where the pointer is then.
+class ExplorerHoverTest : public QtTest {
+ protected:
+  void SetUp() override {
+    QCursor::setPos(0, 0);  // off the form, which stands at the screen's centre
+    form_ = &ShownForm();
+    button_ = WidgetOf<QToolButton>(*form_->explorer);
+    over_ = button_->mapToGlobal(QPoint(20, 20));
+    away_ = WidgetOf<QWidget>(*form_)->mapToGlobal(QPoint(380, 280));
+    MovePointer(away_);
+    resting_ = CaptionColor();
+    MovePointer(over_);
+    hovered_ = CaptionColor();
+  }
+
+  // Moves the pointer as a person does, with the mouse events that go with it.
+  void MovePointer(const QPoint& screen) {
+    QWidget* window = WidgetOf<QWidget>(*form_);
+    QTest::mouseMove(window, window->mapFromGlobal(screen));
+    QCursor::setPos(screen);
+    ASSERT_TRUE(RunUntil([&] { return button_->underMouse() == (screen == over_); }))
+        << (screen == over_ ? "over" : "away");
+  }
+  QColor CaptionColor() const { return button_->palette().color(QPalette::ButtonText); }
+  // After the popup or dialog closed with the pointer at screen.
+  void ExpectLookFor(const QPoint& screen) {
+    const bool over = screen == over_;
+    EXPECT_TRUE(RunUntil([&] { return button_->underMouse() == over; }));
+    EXPECT_EQ(CaptionColor(), over ? hovered_ : resting_);
+  }
+
+  TBindingForm* form_ = nullptr;
+  QToolButton* button_ = nullptr;
+  QPoint over_;
+  QPoint away_;
+  QColor resting_;
+  QColor hovered_;
+};
+
+TEST_F(ExplorerHoverTest, TheLookFollowsThePointerWhenTheMenuCloses) {
+  form_->explorer->SetDropDownMenu(form_->menu);
+  for (const QPoint& pointer : {away_, over_}) {
+    SCOPED_TRACE(pointer == over_ ? "pointer back over the button" : "pointer elsewhere");
+    QTest::mousePress(button_, Qt::LeftButton, {}, QPoint(20, 20));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QCursor::setPos(pointer);  // the menu has the pointer: the button hears nothing
+    menu->hide();
+    ExpectLookFor(pointer);
+    MovePointer(over_);
+  }
+}
+
+TEST_F(ExplorerHoverTest, TheLookFollowsThePointerWhenADialogCloses) {
+  auto* dialog = Application().CreateForm<TBindingForm>();
+  dialog->button->SetModalResult(mrOk);
+  form_->explorer->OnClick = [&](TObject*) { dialog->ShowModal(); };
+  WhenModal([&](QWidget&) {
+    QCursor::setPos(away_);
+    WidgetOf<QPushButton>(*dialog->button)->click();
+  });
+  QTest::mouseClick(button_, Qt::LeftButton, {}, QPoint(20, 20));
+  ExpectLookFor(away_);
+}
+
 TEST_F(QtTest, ExplorerButtonWithoutMenuActsOnRelease) {
   TBindingForm& form = ShownForm();
   form.explorer->OnClick = Logs("explorer click");
@@ -515,6 +582,11 @@ TEST_F(QtTest, ActivationAndPaintingReachTheForm) {
   EXPECT_TRUE(RunUntil([&] { return log.size() >= 2; }));
   EXPECT_NE(std::find(log.begin(), log.end(), "activate"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "paint"), log.end());
+
+  log.clear();
+  form->Invalidate();
+  EXPECT_TRUE(RunUntil([&] { return !log.empty(); }));
+  EXPECT_EQ(log.front(), "paint");
 }
 
 TEST_F(QtTest, ModalFormBlocksUntilItsButtonGivesAResult) {

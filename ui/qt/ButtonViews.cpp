@@ -1,5 +1,6 @@
 #include "ui/qt/ButtonViews.h"
 
+#include <QCursor>
 #include <QEnterEvent>
 #include <QRadioButton>
 #include <QStyle>
@@ -99,6 +100,23 @@ void TExplorerButtonWidget::enterEvent(QEnterEvent* event) {
 void TExplorerButtonWidget::leaveEvent(QEvent* event) {
   ShowColor(resting_);
   QToolButton::leaveEvent(event);
+}
+
+void TExplorerButtonWidget::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    RefreshHover();
+  }
+  QToolButton::changeEvent(event);
+}
+
+// Only a stale hover is taken away: Qt tracks the pointer's entering itself, and a widget it
+// has not entered must not claim the pointer.
+void TExplorerButtonWidget::RefreshHover() {
+  if (!rect().contains(mapFromGlobal(QCursor::pos()))) {
+    setAttribute(Qt::WA_UnderMouse, false);  // the style draws the raised look from it
+  }
+  ShowColor(underMouse() ? hovered_ : resting_);
+  update();
 }
 
 TExplorerButtonView::TExplorerButtonView(TExplorerButton& button, QWidget* parent)

@@ -46,10 +46,15 @@ class TExplorerButtonWidget : public QToolButton {
   explicit TExplorerButtonWidget(QWidget* parent);
   // The caption's colour while the pointer is away from the button and while it is over it.
   void SetColors(const QColor& resting, const QColor& hovered);
+  // Drops the hover look when the pointer is no longer over the button: a menu or dialog that
+  // held the pointer meanwhile may leave no leave event behind; its closing calls this.
+  void RefreshHover();
 
  protected:
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  // The window is active again, so a dialog or message box over it has closed.
+  void changeEvent(QEvent* event) override;
 
  private:
   void ShowColor(const QColor& color);

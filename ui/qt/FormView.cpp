@@ -174,6 +174,10 @@ void TFormWindowView::BringToFront() {
   window_->activateWindow();
 }
 
+void TFormWindowView::Invalidate() {
+  window_->update();
+}
+
 void TFormWindowView::RunModal() {
   TForm* form = Form();
   if (form == nullptr || !form->Modal()) {

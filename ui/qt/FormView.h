@@ -42,6 +42,7 @@ class TFormWindowView final : public TWidgetView, public TFormView {
   void Show() override;
   void Hide() override;
   void BringToFront() override;
+  void Invalidate() override;
   void RunModal() override;
   void EndModal() override;
 

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "ui/qt/ButtonViews.h"
 #include "ui/qt/ControlView.h"
 #include "ui/qt/QtMenus.h"
 
@@ -19,7 +20,11 @@ void TQtShellUi::PopupMenuBelow(TPopupMenu& menu, TControl& control) {
   QWidget* widget = TWidgetView::WidgetOf(control);
   QPoint corner = widget != nullptr ? widget->mapToGlobal(QPoint(0, widget->height()))
                                     : QPoint(control.Left(), control.Top() + control.Height());
-  PopupMenuAt(menu, corner);
+  QMenu* popup = PopupMenuAt(menu, corner);
+  if (auto* button = dynamic_cast<TExplorerButtonWidget*>(widget)) {
+    QObject::connect(popup, &QMenu::aboutToHide, button, &TExplorerButtonWidget::RefreshHover,
+                     Qt::QueuedConnection);
+  }
 }
 
 }  // namespace lumbrel::qt

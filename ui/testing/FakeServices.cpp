@@ -81,6 +81,8 @@ class FakeRealizer::View : public TFormView {
   void Show() override {}
   void Hide() override {}
   void BringToFront() override {}
+  // Paints at once: no window is drawn over another here.
+  void Invalidate() override { form_.UserPainted(); }
   void RunModal() override {
     if (realizer_.onModal) {
       realizer_.onModal(form_);

@@ -73,7 +73,7 @@ void RunPendingWork();
 
 // A windowing system without windows (it must outlive the forms it realized): forms get a view
 // whose modal loop runs onModal (which acts on the form as a person would and closes it), or
-// returns at once when none is set.
+// returns at once when none is set, and which paints a form at once when it is invalidated.
 class FakeRealizer : public TFormRealizer {
  public:
   FakeRealizer();
