@@ -1,8 +1,10 @@
 // Times the item store on synthetic address books of 1,000, 10,000 and 100,000 entries: opening
 // a book and listing its names, looking a name up and reading it, one accepted edit (add, save
-// the index, pack) and closing a book.
+// the index, pack) and closing a book; and the address window's start and end with an empty
+// book and with 100,000 and 1,000,000 names.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -123,6 +125,58 @@ void Close(benchmark::State& state) {
   }
 }
 
+// The bytes of heap memory in use, mapped blocks included.
+double HeapInUse() {
+  const struct mallinfo2 heap = ::mallinfo2();
+  return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
+
+// The address window's start with a book of n names: the book opened (split into working files
+// and its index loaded) and the name list filled. Before timing, the heap memory the open book
+// and its list hold is counted, per name.
+void WindowOpen(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string book = Book(n);
+  {
+    const double before = HeapInUse();
+    TItemStore store;
+    TStringList names;
+    store.SetFileName(book);
+    store.FillKeyList(names);
+    state.counters["bytes/name"] = n > 0 ? (HeapInUse() - before) / n : 0;
+  }
+  TItemStore store;
+  TStringList names;
+  for (auto _ : state) {
+    store.SetFileName(book);
+    store.FillKeyList(names);
+    state.PauseTiming();
+    store.SetFileName("");
+    names.Clear();
+    state.ResumeTiming();
+  }
+}
+
+// The address window's end with a book of n names that nothing changed: the index saved, the
+// data packed and the book closed, the name list emptied.
+void WindowQuit(benchmark::State& state) {
+  const std::string book = Book(static_cast<int>(state.range(0)));
+  TItemStore store;
+  TStringList names;
+  for (auto _ : state) {
+    state.PauseTiming();
+    store.SetFileName(book);
+    store.FillKeyList(names);
+    state.ResumeTiming();
+    store.SaveIndex();
+    store.Pack();
+    store.SetFileName("");
+    names.Clear();
+  }
+}
+
+BENCHMARK(WindowOpen)->Arg(0)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowQuit)->Arg(0)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndFillKeyList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindAndGetItem)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AcceptCycle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
