@@ -14,6 +14,10 @@ void TMyStringList::CheckIndex(int index, int limit) const {
 }
 
 std::string TMyStringList::Get(int index) const {
+  return Key(index);
+}
+
+const std::string& TMyStringList::Key(int index) const {
   CheckIndex(index, count_);
   return items_[index].key;
 }
@@ -56,7 +60,7 @@ void TMyStringList::Clear() {
   count_ = 0;
 }
 
-int TMyStringList::Add(const std::string& key) {
+int TMyStringList::AddKey(std::string key) {
   int index = count_;
   if (sorted_ && Find(key, index)) {
     switch (duplicates_) {
@@ -68,7 +72,7 @@ int TMyStringList::Add(const std::string& key) {
         break;
     }
   }
-  InsertItem(index, key);
+  InsertItem(index, std::move(key));
   return index;
 }
 
@@ -139,14 +143,14 @@ int TMyStringList::CompareStrings(const std::string& a, const std::string& b) co
   return CompareKeys(a, b);
 }
 
-void TMyStringList::InsertItem(int index, const std::string& key) {
+void TMyStringList::InsertItem(int index, std::string key) {
   if (count_ == Capacity()) {
     int capacity = Capacity();
     int delta = capacity > 8 ? 16 : (capacity > 4 ? 8 : 4);
     items_.resize(capacity + delta);
   }
   std::move_backward(items_.begin() + index, items_.begin() + count_, items_.begin() + count_ + 1);
-  items_[index] = TStringItem{key, nullptr};
+  items_[index] = TStringItem{std::move(key), nullptr};
   ++count_;
 }
 
@@ -166,8 +170,8 @@ TIndexList::~TIndexList() {
   DestroyAll();
 }
 
-int TIndexList::AddEntry(const std::string& key, std::unique_ptr<TIndex> entry) {
-  int index = Add(key);
+int TIndexList::AddEntry(std::string key, std::unique_ptr<TIndex> entry) {
+  int index = AddKey(std::move(key));
   PutObject(index, entry.release());
   return index;
 }

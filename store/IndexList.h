@@ -23,6 +23,8 @@ class TMyStringList : public TStrings {
  public:
   int Count() const override { return count_; }
   std::string Get(int index) const override;
+  // The key at index, without a copy; it stays valid until the list changes.
+  const std::string& Key(int index) const;
   TObject* GetObject(int index) const override;
   void Put(int index, const std::string& key) override;
   void PutObject(int index, TObject* entry) override;
@@ -32,7 +34,9 @@ class TMyStringList : public TStrings {
   void Clear() override;
   // Unsorted: appends. Sorted: inserts at the key's place, or by the duplicates policy returns
   // the present key's position (ignore) or raises EStoreListError 12 (reject).
-  int Add(const std::string& key) override;
+  int Add(const std::string& key) override { return AddKey(key); }
+  // As Add, taking the key over.
+  int AddKey(std::string key);
   int IndexOf(const std::string& key) const override;
 
   // Binary search: true and the equal key's position, or false and the position of the first
@@ -62,7 +66,7 @@ class TMyStringList : public TStrings {
 
  private:
   void CheckIndex(int index, int limit) const;
-  void InsertItem(int index, const std::string& key);
+  void InsertItem(int index, std::string key);
   // A stable merge sort: n log n comparisons whatever the order, equal keys keep their order.
   void Sort();
 
@@ -95,7 +99,7 @@ class TIndexList : public TMyStringList {
   TIndex& Entry(int index) const { return *static_cast<TIndex*>(GetObject(index)); }
   // Adds key with its entry and returns the position. When the add fails the entry is destroyed
   // and the error passes on.
-  int AddEntry(const std::string& key, std::unique_ptr<TIndex> entry);
+  int AddEntry(std::string key, std::unique_ptr<TIndex> entry);
   // Destroys the entry at index and removes its element.
   void Remove(int index);
   // Destroys every entry, from position 0 on, and empties the list.

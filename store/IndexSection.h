@@ -49,8 +49,7 @@ EntryFields ReadEntryFields(const char* zero, const char* end);
 // caller's buffer of more than kIndexHeadroom bytes.
 class IndexSectionReader {
  public:
-  using EntrySink =
-      std::function<void(const std::string& key, std::int32_t offset, std::int32_t size)>;
+  using EntrySink = std::function<void(std::string key, std::int32_t offset, std::int32_t size)>;
 
   IndexSectionReader(TFile& file, long long length, char* buffer, std::size_t size);
   // Reads the count word; false when the section is shorter than four bytes or unreadable.

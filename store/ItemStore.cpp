@@ -50,7 +50,7 @@ void TItemStore::GoToItem(int position) {
     return;
   }
   itemIndex_ = position;
-  currentKey_ = index_.Get(position);
+  currentKey_ = index_.Key(position);
   itemSize_ = DeliverableSize(index_.Entry(position));
   Fire(OnNavigate, this);
 }
@@ -74,7 +74,7 @@ std::vector<char> TItemStore::GetItem() {
   bool read = true;
   try {
     const TIndex& entry = index_.Entry(itemIndex_);
-    const std::vector<char>* cached = cache_.Fetch(index_.Get(itemIndex_), &entry);
+    const std::vector<char>* cached = cache_.Fetch(index_.Key(itemIndex_), &entry);
     if (cached != nullptr) {
       block = *cached;
     } else {
@@ -152,7 +152,7 @@ void TItemStore::ChangeItem(const void* buffer, int size) {
     RaiseFileError(0, kCannotExtend);
   }
   TIndex& entry = index_.Entry(itemIndex_);
-  cache_.Remove(index_.Get(itemIndex_), &entry);
+  cache_.Remove(index_.Key(itemIndex_), &entry);
   entry.Offset = static_cast<std::int32_t>(end);
   entry.Size = size;
   entry.Damaged = false;
@@ -171,7 +171,7 @@ void TItemStore::DeleteItem() {
     Fire(WarnNoData, this);
     return;
   }
-  cache_.Remove(index_.Get(itemIndex_), &index_.Entry(itemIndex_));
+  cache_.Remove(index_.Key(itemIndex_), &index_.Entry(itemIndex_));
   index_.Remove(itemIndex_);
   MarkChanged();
   if (itemIndex_ > 0) {
@@ -194,7 +194,7 @@ void TItemStore::FillKeyList(TStrings& list) {
     if (n % step == 0) {
       Progress(n / step * 10, poFillList);
     }
-    std::string key = index_.Get(n - 1);
+    const std::string& key = index_.Key(n - 1);
     if (filter_.empty() || KeyMatches(key, filter_)) {
       list.Add(key);
     }
@@ -207,7 +207,7 @@ void TItemStore::FillKeyList(TStrings& list) {
 }
 
 void TItemStore::CachePut(const void* block, int length) {
-  if (!cache_.Put(index_.Get(itemIndex_), &index_.Entry(itemIndex_), block, length)) {
+  if (!cache_.Put(index_.Key(itemIndex_), &index_.Entry(itemIndex_), block, length)) {
     Fire(WarnCannotCache, this);
   }
 }

@@ -178,7 +178,7 @@ void TItemStore::LoadIndex() {
   readOnly_ = false;
   unsaved_ = false;
   itemIndex_ = 0;
-  currentKey_ = ItemCount() > 0 ? index_.Get(0) : std::string();
+  currentKey_ = ItemCount() > 0 ? index_.Key(0) : std::string();
   itemSize_ = ItemCount() > 0 ? DeliverableSize(index_.Entry(0)) : 0;
 }
 
@@ -201,10 +201,11 @@ void TItemStore::ReadIndexFile() {
   index_.SetSorted(false);
   index_.SetCapacity(expected);
   const bool whole =
-      reader.ReadEntries([&](const std::string& key, std::int32_t offset, std::int32_t size) {
+      reader.ReadEntries([&](std::string key, std::int32_t offset, std::int32_t size) {
         try {
           index_.AddEntry(
-              key, std::make_unique<TIndex>(offset, size, !BlockInside(offset, size, dataLength)));
+              std::move(key),
+              std::make_unique<TIndex>(offset, size, !BlockInside(offset, size, dataLength)));
         } catch (const std::exception&) {
           RaiseIndexError(kIndexOutOfMemory);
         }
@@ -220,7 +221,7 @@ void TItemStore::ReadIndexFile() {
   // sorted rather than trusted, so that lookups work. No entry is dropped.
   bool descending = true;
   for (int i = 1; i < index_.Count() && descending; ++i) {
-    descending = CompareKeys(index_.Get(i - 1), index_.Get(i)) >= 0;
+    descending = CompareKeys(index_.Key(i - 1), index_.Key(i)) >= 0;
   }
   if (descending) {
     index_.Reverse();
@@ -246,7 +247,7 @@ void TItemStore::WriteIndexFile(TProgressOrigin kind, bool release) {
     }
     const int position = count - 1 - i;
     const TIndex& entry = index_.Entry(position);
-    writer.Add(index_.Get(position), entry.Offset, entry.Size);
+    writer.Add(index_.Key(position), entry.Offset, entry.Size);
     if (release) {
       index_.Remove(position);
     }
