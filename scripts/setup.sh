@@ -17,7 +17,7 @@ packages=(
   # the screen-reader test: a session bus and the accessibility bus, read from Python
   dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
   # the installed desktop entry and metadata are checked
-  desktop-file-utils appstream
+  desktop-file-utils appstream groff-base
   # interchange tests: independent vCard readers, a CardDAV server and the vdir syncer
   python3-vobject khard radicale vdirsyncer
 )
