@@ -1,7 +1,5 @@
 #include "address/Settings.h"
 
-#include <unistd.h>
-
 #include "address/UserFolders.h"
 #include "platform/Files.h"
 
@@ -80,7 +78,7 @@ std::string ReadSlotFile(TRegFile& regFile, int slot) {
 }
 
 std::string Book1File(const std::string& programFolder) {
-  if (::access(programFolder.c_str(), W_OK) == 0) {
+  if (FileSystem().Exists(programFolder + kBook1FileName)) {
     return programFolder + kBook1FileName;
   }
   std::string folder = LumbrelUserFolder("XDG_DATA_HOME", ".local/share");

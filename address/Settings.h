@@ -57,8 +57,9 @@ TCatalogue LoadCatalogue(TRegFile& regFile);
 // The file value of slot ("" when missing).
 std::string ReadSlotFile(TRegFile& regFile, int slot);
 
-// Book 1's file: "Address.rir" in programFolder (with its trailing '/') when that folder can
-// be written, else in $XDG_DATA_HOME/lumbrel/ (~/.local/share/lumbrel/), which is created.
+// Book 1's file: "Address.rir" in $XDG_DATA_HOME/lumbrel/ (~/.local/share/lumbrel/), which is
+// created, unless an Address.rir already stands in programFolder (with its trailing '/'): a
+// portable copy that travels with the program.
 std::string Book1File(const std::string& programFolder);
 // Book 1's file beside the running program.
 std::string Book1File();

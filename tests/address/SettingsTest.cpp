@@ -64,10 +64,12 @@ TEST_F(Settings, LaterStartKeepsTitleAndFileThatAreSet) {
   EXPECT_EQ(Value("AddressBook1File"), "/other/Book.rir");
 }
 
-TEST_F(Settings, EveryStartResetsBookOnesFileBesideTheProgram) {
+TEST_F(Settings, EveryStartResetsBookOnesFile) {
+  ::setenv("XDG_DATA_HOME", (folder_ + "data").c_str(), 1);
   WriteHive(std::string(kKey) + "\"AddressBook1File\"=\"/elsewhere/Other.rir\"\n");
   WriteBook1File(reg_);
-  EXPECT_EQ(ReadSlotFile(reg_, 1), ProgramFolder() + "Address.rir");
+  EXPECT_EQ(ReadSlotFile(reg_, 1), folder_ + "data/lumbrel/Address.rir");
+  ::unsetenv("XDG_DATA_HOME");
 }
 
 struct OptionCase {
@@ -201,11 +203,13 @@ TEST_F(Settings, GapsMapEntriesToTheirOwnSlotsFiles) {
   EXPECT_EQ(ReadSlotFile(reg_, 5), "");
 }
 
-TEST_F(Settings, BookOneLivesInTheDataFolderWhenTheProgramFolderIsNotWritable) {
-  EXPECT_EQ(Book1File(folder_), folder_ + "Address.rir");
+TEST_F(Settings, BookOneLivesInTheDataFolderUnlessAPortableCopyStandsBesideTheProgram) {
   ::setenv("XDG_DATA_HOME", (folder_ + "data").c_str(), 1);
-  EXPECT_EQ(Book1File(folder_ + "missing/"), folder_ + "data/lumbrel/Address.rir");
+  std::filesystem::create_directory(folder_ + "program");
+  EXPECT_EQ(Book1File(folder_ + "program/"), folder_ + "data/lumbrel/Address.rir");
   EXPECT_TRUE(std::filesystem::is_directory(folder_ + "data/lumbrel"));
+  std::ofstream(folder_ + "program/Address.rir") << "RIR";
+  EXPECT_EQ(Book1File(folder_ + "program/"), folder_ + "program/Address.rir");
   ::unsetenv("XDG_DATA_HOME");
 }
 

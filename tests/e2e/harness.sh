@@ -87,7 +87,9 @@ e2e_begin() {
   E2E_PROGRAM_DIR="$E2E_WORK/program"
   cp "$LUMBREL_PROGRAM" "$E2E_PROGRAM_DIR/lumbrel"
   cp "$(dirname "$LUMBREL_PROGRAM")/Address.html" "$E2E_PROGRAM_DIR/" 2>/dev/null || true
-  E2E_BOOK1="$E2E_PROGRAM_DIR/Address.rir"
+  # Book 1, in the data folder (a portable copy beside the program would take its place).
+  E2E_BOOK1="$XDG_DATA_HOME/lumbrel/Address.rir"
+  mkdir -p "$(dirname "$E2E_BOOK1")"
 
   # The server takes the first display number no other server holds and writes it to the
   # file once it accepts connections, so tests run side by side with each other and with any

@@ -17,6 +17,7 @@ ShellTest::ShellTest() {
   SetAnsiCodePage(1252);
   hive_ = folder_ + "registry.reg";
   setenv("LUMBREL_REGISTRY", hive_.c_str(), 1);
+  setenv("XDG_DATA_HOME", folder_.c_str(), 1);  // book 1's folder
   book1_ = ExpandFileName(Book1File());
   std::filesystem::remove(book1_);
   Application().SetTitle("Lumbrel");

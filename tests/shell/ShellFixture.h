@@ -13,9 +13,10 @@
 
 namespace lumbrel::testing {
 
-// The program's windows on a windowing system without windows, with a hive and a temporary
-// folder of the test's own. Book 1 lives beside the test program, so it is removed before and
-// after each test (the tests of this folder never run side by side).
+// The program's windows on a windowing system without windows, with a hive, a temporary folder
+// and a data folder (book 1's) of the test's own. Book 1 is removed before and after each test
+// (the tests of this folder never run side by side, as a portable copy beside the test program
+// would be everyone's book 1).
 class ShellTest : public ::testing::Test {
  protected:
   ShellTest();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -69,6 +70,29 @@ TEST(StoreFile, ANameIsExpandedAndGetsRIROnlyWhenItsOwnPartHasNoDot) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StoreFileName(c.name), c.file) << c.name;
+  }
+}
+
+// On a file system that tells letter cases apart, an existing book whose extension differs
+// only in letter case is the book meant; an exact match comes first.
+TEST(StoreFile, AnExistingBookIsFoundWhateverTheLetterCaseOfItsExtension) {
+  testing::ScopedTempFolder folder;
+  for (const char* existing : {"Address.rir", "mixed.rIr", "both.RIR", "both.rir", "Notes.txt"}) {
+    std::ofstream(folder / existing);
+  }
+  struct Case {
+    std::string name;
+    std::string file;
+  } cases[] = {
+      {"Address", "Address.rir"},                            // no extension given
+      {"Address.RIR", "Address.rir"},                        // another letter case given
+      {"mixed", "mixed.rIr"},         {"both", "both.RIR"},  // the exact name when it exists
+      {"both.rir", "both.rir"},       {"new", "new.RIR"},    // no such book: the store's extension
+      {"Notes.TXT", "Notes.TXT"},  // only the store's own extension is looked for
+      {"address", "address.RIR"},  // the name itself keeps its letter case
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StoreFileName(folder / c.name), folder / c.file) << c.name;
   }
 }
 

@@ -37,11 +37,11 @@ AddressWindowTest::AddressWindowTest() {
   SetCollationLocale("en_US");
   SetAnsiCodePage(1252);
   setenv("LUMBREL_REGISTRY", (folder_ + "registry.reg").c_str(), 1);
-  // Where book 1 goes when the program's folder cannot be written.
+  // Book 1 goes into the test's own data folder, unless a portable copy stands beside the
+  // program, which every test process shares: one test at a time holds that place.
   setenv("XDG_DATA_HOME", folder_.c_str(), 1);
-  // Book 1 lies beside the program, which every test process shares: one test at a time
-  // holds it, and each starts without it.
-  book1Lock_ = open((Book1File() + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  book1Lock_ =
+      open((ProgramFolder() + "Address.rir.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
   flock(book1Lock_, LOCK_EX);
   std::filesystem::remove(Book1File());
   Application().SetArguments({});

@@ -9,7 +9,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST_F(AddressWindowTest, AFirstStartShowsBookOneAsAnEmptyBookBesideTheProgram) {
+TEST_F(AddressWindowTest, AFirstStartShowsBookOneAsAnEmptyBookInTheDataFolder) {
   TAddress& w = OpenWindow();
   EXPECT_TRUE(w.Visible());
   EXPECT_EQ(w.Caption(), "Lumbrel for Windows 95");
@@ -19,6 +19,7 @@ TEST_F(AddressWindowTest, AFirstStartShowsBookOneAsAnEmptyBookBesideTheProgram) 
   EXPECT_EQ(w.ADR1->Caption(), "Dividir Azizaza Vire");
   EXPECT_FALSE(w.AD2->Visible());
   EXPECT_FALSE(w.ADR2->Visible());
+  EXPECT_EQ(Book1File(), folder_ + "lumbrel/Address.rir");
   EXPECT_EQ(ReadValue("AddressBook1File"), Book1File());
   EXPECT_EQ(w.Addresses->FileName(), ExpandFileName(Book1File()));
   EXPECT_EQ(std::filesystem::file_size(Book1File()), 21u);
@@ -29,7 +30,7 @@ TEST_F(AddressWindowTest, AFirstStartShowsBookOneAsAnEmptyBookBesideTheProgram) 
   EXPECT_TRUE(services_.messages.empty());
 }
 
-TEST_F(AddressWindowTest, BookOneIsAlwaysTheFileBesideTheProgram) {
+TEST_F(AddressWindowTest, BookOneIsAlwaysItsOwnFileWhateverTheSettingHeld) {
   SetValue("AddressBook1File", folder_ + "elsewhere.rir");
   SetValue("AddressBook1Title", "Mine");
   TAddress& w = OpenWindow();

@@ -38,11 +38,11 @@ TEST_F(AddressWindowTest, APersonIsStoredWithTheKeyboardAlone) {
   EXPECT_FALSE(w.Adding);
   EXPECT_EQ(ListedNames(), Strings{"Zoe"});
   EndProgram();
-  EXPECT_EQ(RecordIn(ProgramFolder() + "Address.rir", "Zoe"), Person("Zoe", "555 0100"));
+  EXPECT_EQ(RecordIn(Book1File(), "Zoe"), Person("Zoe", "555 0100"));
 }
 
 TEST_F(AddressWindowTest, CtrlReturnAcceptsAndEscapeRejectsTyping) {
-  WriteBook(ProgramFolder() + "Address.rir", {Person("Ann", "1")});
+  WriteBook(Book1File(), {Person("Ann", "1")});
   TAddress& w = OpenWindow();
   Type(*w.Edit7, "2");
   PressAndRelease(*w.Edit7, VK_RETURN, ssCtrl);
@@ -73,7 +73,7 @@ class ShortCutTest : public AddressWindowTest,
                      public ::testing::WithParamInterface<ShortCutCase> {};
 
 TEST_P(ShortCutTest, TheKeyActsFromAnyField) {
-  WriteBook(ProgramFolder() + "Address.rir", {Person("Ann", "1")});
+  WriteBook(Book1File(), {Person("Ann", "1")});
   options_.TerminateOnClose = false;
   TAddress& w = OpenWindow();
   services_.answers.push_back(mrNo);
