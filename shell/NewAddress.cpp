@@ -92,7 +92,21 @@ void TfrmNewAddress::BitBtn1Click(TObject*) {
     return;
   }
 
+  // Another New dialog may have taken the last slot since this one opened.
+  if (address_.FirstFreeSlot() == 0) {
+    ShowMessage("All five address books are in use: there is no slot for another one.");
+    return;
+  }
+
   address_.Addresses->SetFileName(file);
+  if (address_.Addresses->FileName().empty()) {
+    // Not a book, or not one that can be opened: said at once, and the book that was open
+    // opens again.
+    const std::string reason = address_.Addresses->LastOpenError();
+    address_.ComboBox1Change();
+    ShowMessage(reason);
+    return;
+  }
   address_.Addresses->FillKeyList(address_.KeyList->Items());
   address_.ShowSelected();
 

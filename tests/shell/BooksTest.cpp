@@ -1,4 +1,7 @@
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
 
 #include "address/AddressRecord.h"
 #include "shell/NewAddress.h"
@@ -156,6 +159,57 @@ INSTANTIATE_TEST_SUITE_P(Fields, NewBookRefusesTest,
                          ::testing::Values(Refused{"noFile", false, "Work"},
                                            Refused{"noTitle", true, ""}),
                          TableCaseName());
+
+TEST_F(BooksTest, AFileThatIsNoBookIsReportedAtOnceAndTakesNoSlot) {
+  Start();
+  const std::string before = HiveText();
+  const std::string file = folder_ + "x.RIR";
+  std::ofstream(file) << "shopping list\n";
+  TfrmNewAddress& dialog = OpenNewDialog();
+  services_.saveDialogAnswers.push_back(file);
+  dialog.SpeedButton1->UserClick();
+  dialog.Edit2->UserSetText("Shopping");
+  dialog.BitBtn1->UserClick();
+  RunPendingWork();
+
+  EXPECT_EQ(services_.MessageTexts(),
+            std::vector<std::string>{"The file " + file + " is not a valid RIR file"});
+  EXPECT_TRUE(dialog.Visible()) << "the dialog stays open for another file";
+  EXPECT_FALSE(Address().AD2->Visible());
+  EXPECT_EQ(Selector(), std::vector<std::string>{"Dividir Azizaza Vire"});
+  EXPECT_EQ(Address().Addresses->FileName(), book1_) << "the open book opens again";
+  EXPECT_EQ(HiveText(), before);
+  std::ifstream text(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), "shopping list\n");
+}
+
+TEST_F(BooksTest, AcceptWithNoSlotLeftIsRefusedBeforeAnythingOpens) {
+  Start();
+  for (int slot = 2; slot <= 4; ++slot) {
+    CreateBook(folder_ + "book" + std::to_string(slot) + ".RIR", "Book " + std::to_string(slot));
+  }
+  // Two dialogs opened while one slot was free; the first one takes it.
+  TfrmNewAddress& first = OpenNewDialog();
+  TfrmNewAddress& second = OpenNewDialog();
+  for (auto [dialog, name] : {std::pair{&first, "fifth"}, std::pair{&second, "sixth"}}) {
+    services_.saveDialogAnswers.push_back(folder_ + name + ".RIR");
+    dialog->SpeedButton1->UserClick();
+    dialog->Edit2->UserSetText(name);
+  }
+  first.BitBtn1->UserClick();
+  RunPendingWork();
+  ASSERT_EQ(Address().AD5->Caption(), "fifth");
+  const std::string before = HiveText();
+
+  second.BitBtn1->UserClick();
+  RunPendingWork();
+  EXPECT_EQ(services_.messages.size(), 1u);
+  EXPECT_TRUE(second.Visible());
+  EXPECT_EQ(Address().Addresses->FileName(), folder_ + "fifth.RIR");
+  EXPECT_EQ(Address().ComboBox1->ItemIndex(), 4);
+  EXPECT_EQ(HiveText(), before);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "sixth.RIR"));
+}
 
 TEST_F(BooksTest, NewAndRenameOpenCentredOverTheAddressWindow) {
   Start();
