@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "address/UserFolders.h"
 #include "platform/Files.h"
@@ -54,16 +55,20 @@ class HiveLock {
   int result_;
 };
 
-// One operation on a hive file, under its lock.
+// One operation on a hive file: a read, or under the file's lock a change.
 class HiveSession {
  public:
-  explicit HiveSession(const std::string& file)
-      : file_(ResolveLinks(file)), lock_(file_), cached_(Cache()[file_]) {}
+  HiveSession(const std::string& file, bool locked)
+      : file_(ResolveLinks(file)), cached_(Cache()[file_]) {
+    if (locked) {
+      lock_.emplace(file_);
+    }
+  }
 
   // Makes Hive() the file's current content; reads the file only when it may have changed.
   int Load() {
-    if (lock_.Result() != 0) {
-      return lock_.Result();
+    if (lock_ && lock_->Result() != 0) {
+      return lock_->Result();
     }
     FileSystemApi& files = FileSystem();
     if (!files.Exists(file_)) {
@@ -92,9 +97,11 @@ class HiveSession {
   void Forget() { cached_.valid = false; }
 
   // Replaces the file with the text of Hive(). On failure the file is as it was and the next
-  // operation reads it again.
+  // operation reads it again. A file that may not be written (read-only) is left as it is.
   int Save() {
-    int result = WriteAll(FormatHive(cached_.hive));
+    FileSystemApi& files = FileSystem();
+    int result = files.Exists(file_) && !files.CanWrite(file_) ? kAccessDenied
+                                                               : WriteAll(FormatHive(cached_.hive));
     if (result != 0) {
       Forget();
       return result;
@@ -107,7 +114,7 @@ class HiveSession {
  private:
   int ReadAll(std::string& text) {
     TFile file;
-    if (int cause = file.Open(file_, OpenMode::kRead)) {
+    if (int cause = file.Open(file_, OpenMode::kReadShared)) {
       return cause;
     }
     const auto [size, failure] = file.Size();
@@ -136,7 +143,7 @@ class HiveSession {
   }
 
   std::string file_;
-  HiveLock lock_;
+  std::optional<HiveLock> lock_;
   CachedHive& cached_;
 };
 
@@ -151,21 +158,29 @@ std::string HivePath() {
 }
 
 int RunHiveOperation(const std::string& file, const THiveWork& work) {
-  HiveSession session(file);
-  if (int result = session.Load(); result != 0) {
-    return result;
-  }
-  bool changed = false;
-  const int result = work(session.Hive(), changed);
-  if (!changed) {
-    return result;
-  }
-  if (result != 0) {
-    // What the work changed in the copy is not the file's content.
+  // A read needs no lock: a change replaces the file whole, so it is read as it was before or
+  // as it is after, and a read-only folder (where no lock file can be made) reads as well.
+  for (bool locked : {false, true}) {
+    HiveSession session(file, locked);
+    if (int result = session.Load(); result != 0) {
+      return result;
+    }
+    bool changed = false;
+    const int result = work(session.Hive(), changed);
+    if (!changed) {
+      return result;
+    }
+    if (locked && result == 0) {
+      return session.Save();
+    }
+    // What the work changed in the copy is not the file's content; a change is made again
+    // under the lock, on the file as it is then.
     session.Forget();
-    return result;
+    if (result != 0) {
+      return result;
+    }
   }
-  return session.Save();
+  return 0;
 }
 
 }  // namespace lumbrel

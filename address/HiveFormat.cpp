@@ -409,6 +409,12 @@ void THiveKey::SetValue(std::string_view name, std::uint32_t type, std::vector<s
 }
 
 bool ParseHive(std::string_view text, THive& hive, int* badLine) {
+  // Editors may put a UTF-8 byte-order mark in front; it is no part of the text, and the text
+  // is written back without it.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
   return Parser(text).Run(hive, badLine);
 }
 

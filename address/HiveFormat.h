@@ -51,7 +51,8 @@ struct THive {
 // (REG_EXPAND_SZ), hex(7):… (REG_MULTI_SZ), hex(N):… for any other type N; a hex list may go
 // on over several lines, each but the last ending in a backslash. Text is kept as its bytes.
 
-// Reads text into hive. An empty or blank text is an empty hive. Returns false when the text
+// Reads text into hive; a UTF-8 byte-order mark before it is skipped. An empty or blank text is
+// an empty hive. Returns false when the text
 // is not a hive file (bad header, a line that is no section, value or comment, a bad value);
 // badLine then receives the 1-based number of the first bad line.
 bool ParseHive(std::string_view text, THive& hive, int* badLine = nullptr);

@@ -186,7 +186,7 @@ void TRegFile::WriteData(const std::string& name, const void* buffer, std::uint3
   CheckResult(OnOpenKey([&](THiveKey& key, bool& changed) {
     const THiveValue* old = key.FindValue(name);
     if (old == nullptr || old->Type != regType || old->Data != data) {
-      key.SetValue(name, regType, std::move(data));
+      key.SetValue(name, regType, data);  // a copy: the work may run twice
       changed = true;
     }
     return 0;
@@ -198,14 +198,19 @@ TVariant TRegFile::ReadRawValue(const std::string& name) {
   std::string subKey;
   std::string valueName;
   SplitValuePath(name, subKey, valueName);
-  InOpenKey(key_ + subKey, [&] {
-    std::uint32_t regType = REG_NONE;
-    std::int32_t size = GetDataSize(valueName, regType);
-    if (size > 0) {
-      std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-      regType = ReadData(valueName, data.data(), size);
-      value = DataToVariant(regType, data.data(), size);
-    }
+  if (!OpenToRead(key_ + subKey)) {
+    return value;
+  }
+  CloseKeyAfter([&] {
+    // Type and data in one operation, so that a change made in between cannot part them.
+    CheckResult(OnOpenKey([&](THiveKey& key, bool&) {
+      const THiveValue* stored = key.FindValue(valueName);
+      if (stored != nullptr && !stored->Data.empty()) {
+        value = DataToVariant(stored->Type, stored->Data.data(),
+                              static_cast<std::int32_t>(stored->Data.size()));
+      }
+      return 0;
+    }));
   });
   return value;
 }
@@ -316,6 +321,21 @@ std::vector<std::uint8_t> TRegFile::VariantToData(const TVariant& value, std::ui
 
 void TRegFile::InOpenKey(const std::string& path, const std::function<void()>& body) {
   OpenKey(path, false);
+  CloseKeyAfter(body);
+}
+
+bool TRegFile::OpenToRead(const std::string& path) {
+  try {
+    return OpenKey(path, false);
+  } catch (const ERegFileError&) {
+    if (lastError_ != kAccessDenied) {
+      throw;
+    }
+  }
+  return OpenKey(path, true);
+}
+
+void TRegFile::CloseKeyAfter(const std::function<void()>& body) {
   try {
     body();
   } catch (...) {

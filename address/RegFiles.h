@@ -106,6 +106,11 @@ class TRegFile : public TComponent {
 
   // Opens path, creating it, runs body and closes the key again, also when body raises.
   void InOpenKey(const std::string& path, const std::function<void()>& body);
+  // Opens path for a read: creating it as every operation does, but where it cannot be made (a
+  // read-only settings folder) only when it exists. False when it is missing and cannot be made.
+  bool OpenToRead(const std::string& path);
+  // Runs body on the open key and closes the key, also when body raises.
+  void CloseKeyAfter(const std::function<void()>& body);
   // Runs work on the open key in one operation on its hive file; a key gone from the file
   // fails with kNotFound. Returns 0 or the failure code.
   int OnOpenKey(const std::function<int(THiveKey& key, bool& changed)>& work);

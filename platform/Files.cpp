@@ -284,6 +284,10 @@ int FileSystemApi::NameCount(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_nlink) : 0;
 }
 
+bool FileSystemApi::CanWrite(const std::string& path) {
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
 std::string FileSystemApi::TempFolder() {
   const char* folder = std::getenv("TMPDIR");
   std::string result = (folder != nullptr && *folder != '\0') ? folder : "/tmp";

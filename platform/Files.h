@@ -91,6 +91,8 @@ class FileSystemApi {
   virtual std::int64_t Stamp(const std::string& path);
   // How many names (hard links) the file path stands for has; 0 when it is missing.
   virtual int NameCount(const std::string& path);
+  // Whether the program may write to the existing file path (false for a read-only file).
+  virtual bool CanWrite(const std::string& path);
 
   // $TMPDIR, else /tmp.
   virtual std::string TempFolder();

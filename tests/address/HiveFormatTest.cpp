@@ -129,6 +129,15 @@ TEST(HiveFormat, HandWrittenVariantsAreAccepted) {
             "\"Bin\"=hex:0a,ff,01\n");
 }
 
+TEST(HiveFormat, AByteOrderMarkBeforeTheHeaderIsReadAndNotWrittenBack) {
+  THive hive;
+  ASSERT_TRUE(
+      ParseHive("\xEF\xBB\xBFREGEDIT4\r\n[HKEY_CURRENT_USER\\Software]\r\n\"A\"=\"b\"\r\n", hive));
+  EXPECT_EQ(FormatHive(hive), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"A\"=\"b\"\n");
+  EXPECT_FALSE(ParseHive("REGEDIT4\n\xEF\xBB\xBF[HKEY_CURRENT_USER]\n", hive))
+      << "only in front of the text";
+}
+
 TEST(HiveFormat, EmptyFileIsAnEmptyHive) {
   for (const char* text : {"", "\n\n", "REGEDIT4\n"}) {
     THive hive;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,6 +50,34 @@ class CountingRegFile : public TRegFile {
 };
 
 const char kHeader[] = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Lumbrel]\n";
+
+// The file system of a settings folder that may not be changed: no file can be made in it,
+// renamed in it or locked beside the hive, or of a hive file that is read-only.
+class ReadOnlySettings : public FileSystemApi {
+ public:
+  explicit ReadOnlySettings(bool wholeFolder) : wholeFolder_(wholeFolder) {}
+
+  FileResult<int> Open(const std::string& path, OpenMode mode) override {
+    const bool creates =
+        mode != OpenMode::kRead && mode != OpenMode::kReadShared && mode != OpenMode::kReadWrite;
+    if (wholeFolder_ && creates) {
+      return {-1, kAccessDenied};
+    }
+    return FileSystemApi::Open(path, mode);
+  }
+  FileResult<std::string> MakeTempName(const std::string& prefix,
+                                       const std::string& folder) override {
+    return wholeFolder_ ? FileResult<std::string>{{}, kAccessDenied}
+                        : FileSystemApi::MakeTempName(prefix, folder);
+  }
+  bool CanWrite(const std::string& path) override {
+    return !wholeFolder_ && NamePartOf(path) == "registry.reg" ? false
+                                                               : FileSystemApi::CanWrite(path);
+  }
+
+ private:
+  bool wholeFolder_;
+};
 
 class RegFile : public HiveFixture {
  protected:
@@ -357,6 +386,71 @@ TEST_F(RegFile, EachOperationOpensOneKeyAndClosesIt) {
   reg_.KeyExists("");
   EXPECT_EQ(reg_.opens, 3);
   EXPECT_EQ(reg_.closes, 3);
+}
+
+// A settings folder or file that may not be changed is read as ever; only a write is refused,
+// with the access-denied code, and the file stays as it was.
+TEST_F(RegFile, ReadOnlySettingsAreReadButNeverWritten) {
+  const std::string text = std::string(kHeader) + "\"DefaultName\"=\"Ann\"\n";
+  for (bool wholeFolder : {true, false}) {
+    SCOPED_TRACE(wholeFolder ? "read-only folder" : "read-only file");
+    WriteHive(text);
+    ReadOnlySettings files(wholeFolder);
+    ScopedFileSystem seam(files);
+    EXPECT_EQ(reg_.ReadValue("DefaultName", 0), TVariant("Ann"));
+    EXPECT_EQ(reg_.ReadValue("Missing\\Value", 7), TVariant(7));
+    EXPECT_FALSE(reg_.KeyExists("Missing"));
+    EXPECT_EQ(ErrorOf([&] { reg_.WriteValue("DefaultName", "Bob"); }), "Reg Error: 00000005");
+    EXPECT_EQ(reg_.LastError(), kAccessDenied);
+    EXPECT_EQ(ReadHive(), text);
+  }
+}
+
+// Another program rewrites the value between any two file operations of a read: the read gets
+// the old value or the new one, never a failure.
+TEST_F(RegFile, AValueRewrittenWhileItIsReadIsReadWhole) {
+  const std::string longer = std::string(kHeader) + "\"DefaultName\"=\"Annabel Smith-Jones\"\n";
+  const std::string shorter = std::string(kHeader) + "\"DefaultName\"=\"Ann\"\n";
+  class AnotherWriter : public FileSystemApi {
+   public:
+    AnotherWriter(std::string first, std::string second)
+        : texts_{std::move(first), std::move(second)} {}
+    FileResult<int> Open(const std::string& path, OpenMode mode) override {
+      if (NamePartOf(path) == "registry.reg" && opens_++ > 0) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << texts_[opens_ % 2];
+      }
+      return FileSystemApi::Open(path, mode);
+    }
+
+   private:
+    std::string texts_[2];
+    int opens_ = 0;
+  };
+  WriteHive(longer);
+  AnotherWriter files(longer, shorter);
+  ScopedFileSystem seam(files);
+  for (int i = 0; i < 4; ++i) {
+    const std::string read = reg_.ReadValue("DefaultName", 0).Text();
+    EXPECT_TRUE(read == "Ann" || read == "Annabel Smith-Jones") << read;
+  }
+}
+
+// The settings file may be reached through a symbolic link that points where no file is yet.
+TEST_F(RegFile, ALinkToASettingsFileNotMadeYetGetsItsFile) {
+  std::filesystem::create_directory(folder_ + "dotfiles");
+  std::filesystem::create_symlink(folder_ + "dotfiles/lumbrel.reg", hive_);
+  reg_.WriteValue("DefaultName", "Ann");
+  EXPECT_TRUE(std::filesystem::is_symlink(hive_));
+  EXPECT_NE(ReadHive().find("\"DefaultName\"=\"Ann\"\n"), std::string::npos);
+  EXPECT_EQ(reg_.ReadValue("DefaultName", 0), TVariant("Ann"));
+}
+
+TEST_F(RegFile, AByteOrderMarkBeforeTheHeaderIsReadAndDropped) {
+  WriteHive("\xEF\xBB\xBF" + std::string(kHeader) + "\"DefaultName\"=\"Ann\"\n");
+  EXPECT_EQ(reg_.ReadValue("DefaultName", 0), TVariant("Ann"));
+  reg_.WriteValue("UseWeb", 1);
+  EXPECT_EQ(ReadHive().rfind("REGEDIT4\n", 0), 0u);
+  EXPECT_NE(ReadHive().find("\"UseWeb\"=dword:00000001\n"), std::string::npos);
 }
 
 TEST_F(RegFile, TwoProgramsWritingAtOnceLoseNoValue) {
