@@ -60,7 +60,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 // The record as the folder gives it back once its card is written.
 TAddressRecord AsReadBack(const TAddressRecord& record) {
-  return RecordFromCard(CardFromRecord(record, TVCardVersion::k40));
+  return RecordFromCard(CardFromRecord(record, kVdirCardVersion));
 }
 
 class TSyncPlanner {
@@ -89,7 +89,7 @@ class TSyncPlanner {
     for (const auto& [name, record] : bookByName_) {
       if (!bookSeen_.contains(name)) {
         bookSeen_.insert(name);
-        WriteCard(NewFileName(name), PersonUid(name), *record, BookHashOf(*record));
+        WriteCard(NewFileName(name), PersonUid(name), *record, RecordHash(*record));
       }
     }
     return std::move(plan_);
@@ -100,8 +100,6 @@ class TSyncPlanner {
     const TNameComparison& compare;
     bool operator()(const std::string& a, const std::string& b) const { return compare(a, b) < 0; }
   };
-
-  static std::string BookHashOf(const TAddressRecord& record) { return RecordHash(record); }
 
   const TAddressRecord* InBook(const std::string& name) {
     auto found = bookByName_.find(name);

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "address/AddressRecord.h"
+#include "interchange/VCard.h"
 
 namespace lumbrel {
 
 // Keeping a book and a vdir (a folder of vCard files, one person a file) in step both ways.
 // Records are UTF-8. The state of a pair after each sync says, for every person, the card's
 // identifier and file, the name in the book, and the content hash of each side.
+
+// The version of the cards the sync writes.
+inline constexpr TVCardVersion kVdirCardVersion = TVCardVersion::k40;
 
 struct TSyncEntry {
   std::string Uid;

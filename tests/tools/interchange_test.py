@@ -52,7 +52,7 @@ class InterchangeTest(unittest.TestCase):
         work = os.path.join(self.folder, "work")
         os.mkdir(work)
         os.environ.update({"TMPDIR": work, "LUMBREL_CODEPAGE": "1252", "LC_ALL": "C.UTF-8",
-                           "HOME": self.folder})
+                           "HOME": self.folder, "XDG_DATA_HOME": self.path("data")})
         self.book = self.path("book.RIR")
         for person in PEOPLE:
             run("add", self.book, *person)
@@ -191,6 +191,34 @@ class InterchangeTest(unittest.TestCase):
             with self.subTest(words=words):
                 result = run("query", self.book, *words, expect=1)
                 self.assertEqual(result.stdout, "No matches\n")
+
+    def test_sync_keeps_both_versions_of_a_person_changed_on_both_sides(self):
+        vdir = self.path("vdir")
+        os.mkdir(vdir)
+        self.assertEqual(run("sync", self.book, vdir).stdout,
+                         "Book: 0 added, 0 changed, 0 deleted; folder: 3 written, 0 deleted\n")
+        card = os.path.join(vdir, next(name for name in os.listdir(vdir)
+                                       if b"FN:Ann Smith" in read_bytes(os.path.join(vdir, name))))
+        changed = read_bytes(card).replace(b"0113 496 0000", b"0113 496 2222")
+        with open(card, "wb") as out:
+            out.write(changed)
+        run("set", self.book, "Ann Smith", "--HomePhone", "0113 496 1111")
+        result = run("sync", self.book, vdir)
+        self.assertEqual(result.stdout.splitlines()[1:],
+                         ['Ann Smith: changed in the book and in the folder; the folder\'s '
+                          'version is kept as "Ann Smith (2)"'])
+        records = {r["Name"]: r for r in self.records(self.book)}
+        self.assertEqual(records["Ann Smith"]["HomePhone"], "0113 496 1111")
+        self.assertEqual(records["Ann Smith (2)"]["HomePhone"], "0113 496 2222")
+        self.assertEqual(len(os.listdir(vdir)), 4)
+        self.assertEqual(run("sync", self.book, vdir).stdout,
+                         "Book: 0 added, 0 changed, 0 deleted; folder: 0 written, 0 deleted\n")
+        state_folder = self.path("data/lumbrel/sync")
+        (state,) = os.listdir(state_folder)
+        with open(os.path.join(state_folder, state), "w") as out:
+            out.write("something else\n")
+        self.assertIn("is damaged", run("sync", self.book, vdir, expect=1).stderr)
+        self.assertIn("is not a folder", run("sync", self.book, self.path("none"), expect=1).stderr)
 
     def test_wrong_options_are_usage_errors(self):
         for words in (["export", self.book, "--format", "xml"],

@@ -6,9 +6,8 @@
 #include "RecordOutput.h"
 #include "TerminalText.h"
 #include "ToolErrors.h"
+#include "ToolFiles.h"
 #include "interchange/ContactFiles.h"
-#include "platform/WholeFiles.h"
-#include "store/StoreErrors.h"
 
 namespace lumbrel {
 namespace {
@@ -19,12 +18,6 @@ std::string JsonArray(const std::vector<TAddressRecord>& stored) {
     text += (i > 0 ? ",\n" : "") + RecordAsJson(stored[i]);
   }
   return text + "]\n";
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  if (int cause = WriteWholeFile(path, bytes)) {
-    throw EBookError(FileErrorText(cause, 0, path));
-  }
 }
 
 TVCardVersion VersionOption(const TArguments& arguments) {
@@ -40,11 +33,9 @@ TVCardVersion VersionOption(const TArguments& arguments) {
 
 void WriteVdir(const std::string& folder, const std::vector<TAddressRecord>& people,
                TVCardVersion version) {
-  if (int cause = FileSystem().CreateFolders(folder)) {
-    throw EBookError(FileErrorText(cause, 0, folder));
-  }
+  MakeToolFolder(folder);
   for (const TAddressRecord& person : people) {
-    WriteFile(folder + "/" + VCardFileName(person), VCardFile({person}, version));
+    WriteToolFile(folder + "/" + VCardFileName(person), VCardFile({person}, version));
   }
 }
 
@@ -75,7 +66,7 @@ int RunExport(const TArguments& arguments) {
                            : format == "csv" ? CsvFile(people)
                                              : VCardFile(people, version);
   if (arguments.Values.contains("output")) {
-    WriteFile(arguments.Value("output"), text);
+    WriteToolFile(arguments.Value("output"), text);
   } else {
     std::cout << text;
   }

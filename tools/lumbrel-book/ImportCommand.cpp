@@ -7,11 +7,10 @@
 #include "Commands.h"
 #include "TerminalText.h"
 #include "ToolErrors.h"
+#include "ToolFiles.h"
 #include "interchange/ContactFiles.h"
 #include "interchange/Import.h"
 #include "platform/Strings.h"
-#include "platform/WholeFiles.h"
-#include "store/StoreErrors.h"
 
 namespace lumbrel {
 namespace {
@@ -31,13 +30,6 @@ TOnDuplicate DuplicateOption(const TArguments& arguments) {
                     "import");
 }
 
-bool IsContactFileName(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".vcf" || extension == ".vcard" || extension == ".csv";
-}
-
 // The files an operand names: itself, or a folder's vCard and CSV files in name order.
 std::vector<std::string> FilesOf(const std::string& operand) {
   std::error_code error;
@@ -45,15 +37,9 @@ std::vector<std::string> FilesOf(const std::string& operand) {
     return {operand};
   }
   std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(operand, error)) {
-    if (entry.is_regular_file() && IsContactFileName(entry.path())) {
-      files.push_back(entry.path().string());
-    }
+  for (const std::string& name : FilesInFolder(operand, {".vcf", ".vcard", ".csv"})) {
+    files.push_back((std::filesystem::path(operand) / name).string());
   }
-  if (error) {
-    throw EBookError("Cannot read the folder " + operand + ": " + error.message());
-  }
-  std::sort(files.begin(), files.end());
   return files;
 }
 
@@ -65,11 +51,7 @@ int RunImport(const TArguments& arguments) {
   std::vector<std::pair<std::string, TContactFile>> files;
   for (std::size_t i = 1; i < arguments.Operands.size(); ++i) {
     for (const std::string& name : FilesOf(arguments.Operands[i])) {
-      const auto [bytes, cause] = ReadWholeFile(name);
-      if (cause != 0) {
-        throw EBookError(FileErrorText(cause, 0, name));
-      }
-      TContactFile file = ReadContactFile(bytes);
+      TContactFile file = ReadContactFile(ReadToolFile(name));
       if (!file.Understood) {
         throw EBookError(name + " holds neither vCards nor CSV with a known header row");
       }

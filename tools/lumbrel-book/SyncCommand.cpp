@@ -7,33 +7,16 @@
 #include "Commands.h"
 #include "TerminalText.h"
 #include "ToolErrors.h"
+#include "ToolFiles.h"
 #include "address/UserFolders.h"
 #include "interchange/BookText.h"
 #include "interchange/ContactMapping.h"
 #include "interchange/Sha1.h"
 #include "interchange/VdirSync.h"
 #include "platform/Collation.h"
-#include "platform/WholeFiles.h"
-#include "store/StoreErrors.h"
 
 namespace lumbrel {
 namespace {
-
-constexpr TVCardVersion kCardVersion = TVCardVersion::k40;
-
-std::string ReadFile(const std::string& path) {
-  auto [bytes, cause] = ReadWholeFile(path);
-  if (cause != 0) {
-    throw EBookError(FileErrorText(cause, 0, path));
-  }
-  return bytes;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  if (int cause = WriteWholeFile(path, bytes)) {
-    throw EBookError(FileErrorText(cause, 0, path));
-  }
-}
 
 // Where the state of the pair of bookFile and folder is kept.
 std::string StateFile(const std::string& bookFile, const std::string& folder) {
@@ -45,7 +28,7 @@ TSyncState ReadState(const std::string& path) {
   if (!FileSystem().Exists(path)) {
     return {};
   }
-  std::optional<TSyncState> state = ParseSyncState(ReadFile(path));
+  std::optional<TSyncState> state = ParseSyncState(ReadToolFile(path));
   if (!state) {
     throw EBookError("The sync state " + path + " is damaged; remove it to sync afresh");
   }
@@ -68,20 +51,9 @@ std::vector<TFolderCard> ReadFolder(const std::string& folder, std::vector<std::
   if (!std::filesystem::is_directory(folder, error)) {
     throw EBookError(folder + " is not a folder");
   }
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && name.size() > 4 && name.ends_with(".vcf")) {
-      files.push_back(name);
-    }
-  }
-  if (error) {
-    throw EBookError("Cannot read the folder " + folder + ": " + error.message());
-  }
-  std::sort(files.begin(), files.end());
   std::vector<TFolderCard> cards;
-  for (const std::string& file : files) {
-    const std::vector<TVCard> read = ReadVCards(ReadFile(folder + file));
+  for (const std::string& file : FilesInFolder(folder, {".vcf"})) {
+    const std::vector<TVCard> read = ReadVCards(ReadToolFile(folder + file));
     TAddressRecord record = read.empty() ? TAddressRecord{} : RecordFromCard(read[0].Properties);
     if (record.Name.empty()) {
       notices.push_back(file + " holds no card with a name; left alone");
@@ -165,19 +137,16 @@ int RunSync(const TArguments& arguments) {
 
   // The folder first: should the book then fail, the next sync finds the same people there.
   for (const TFolderWrite& write : plan.FolderWrites) {
-    WriteFile(folder + write.File,
-              WriteVCard(CardFromRecord(write.Record, kCardVersion, write.Uid), kCardVersion));
+    WriteToolFile(
+        folder + write.File,
+        WriteVCard(CardFromRecord(write.Record, kVdirCardVersion, write.Uid), kVdirCardVersion));
   }
   for (const std::string& file : plan.FolderDeletes) {
-    if (int cause = FileSystem().Remove(folder + file)) {
-      throw EBookError(FileErrorText(cause, 0, folder + file));
-    }
+    RemoveToolFile(folder + file);
   }
   ApplyToBook(bookFile, last, plan, notices);
-  if (int cause = FileSystem().CreateFolders(FolderOf(stateFile))) {
-    throw EBookError(FileErrorText(cause, 0, FolderOf(stateFile)));
-  }
-  WriteFile(stateFile, SyncStateText(plan.State));
+  MakeToolFolder(FolderOf(stateFile));
+  WriteToolFile(stateFile, SyncStateText(plan.State));
 
   int replaced = 0;
   for (const TBookWrite& write : plan.BookWrites) {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lumbrel {
+
+// Files the commands read or write whole. Failures are EBookError with the store's message
+// about the file.
+
+std::string ReadToolFile(const std::string& path);
+// Replaces the file path with bytes; a failure leaves the old file whole.
+void WriteToolFile(const std::string& path, const std::string& bytes);
+// Makes folder and the folders on its way that are missing.
+void MakeToolFolder(const std::string& folder);
+// Removes the file path.
+void RemoveToolFile(const std::string& path);
+// The names of the files in folder (without the folder) whose extension is one of extensions
+// (".vcf"; letter case ignored), in name order.
+std::vector<std::string> FilesInFolder(const std::string& folder,
+                                       const std::vector<std::string>& extensions);
+
+}  // namespace lumbrel
