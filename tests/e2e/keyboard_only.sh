@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A keyboard-only user stores a new person: Ctrl+N, a name typed, Tab to the home telephone,
 # a number typed, Ctrl+S; lumbrel-book then finds the person in book 1. Escape closes the
-# window as its close box does.
+# window as its close box does; Alt+O opens the Options menu, F1 the help, and Escape closes
+# each.
 # shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin keyboard_only
@@ -31,6 +32,21 @@ e2e_shot accepted
 xdotool key Escape
 e2e_wait_no_window "$ADDRESS"
 e2e_running || e2e_fail "Escape ended the program"
+
+# Shown again: Alt+O opens the Options menu and F1 the help, and Escape closes each.
+e2e_click_tray_icon
+e2e_wait_window "$ADDRESS"
+windows=$(e2e_window_count)
+xdotool key alt+o
+e2e_wait "the Options menu" '[ "$(e2e_window_count)" -gt "$windows" ]'
+e2e_shot options-menu
+xdotool key Escape
+e2e_wait "the menu to close" '[ "$(e2e_window_count)" = "$windows" ]'
+xdotool key F1
+e2e_wait_window "Lumbrel Help"
+e2e_shot help
+xdotool key Escape
+e2e_wait_no_window "Lumbrel Help"
 e2e_quit
 
 record=$("$E2E_LUMBREL_BOOK" show "$E2E_BOOK1" "Dora Dean" | sed 's/:  */: /')
