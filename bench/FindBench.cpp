@@ -35,7 +35,7 @@ TAddressRecord Person(int i) {
   TAddressRecord record;
   record.Name =
       std::string(kGivenNames[i % 12]) + " " + kSurnames[(i / 12) % 13] + " " + std::to_string(i);
-  record.HomePhone = "0" + std::to_string(100 + i % 900) + " " + std::to_string(200000 + i);
+  record.HomePhone = '0' + std::to_string(100 + i % 900) + " " + std::to_string(200000 + i);
   record.BusinessPhone = "+44 20-" + std::to_string(7000000 + i);
   record.HomeEMail = "person" + std::to_string(i) + "@example.org";
   record.BusinessAddress1 = kCompanies[i % 4];

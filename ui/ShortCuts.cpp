@@ -24,7 +24,7 @@ std::string KeyName(std::uint16_t key) {
       break;
   }
   if (key >= VK_F1 && key < VK_F1 + 24) {
-    return "F" + std::to_string(key - VK_F1 + 1);
+    return 'F' + std::to_string(key - VK_F1 + 1);
   }
   return std::string(1, static_cast<char>(key));
 }

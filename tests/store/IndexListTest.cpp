@@ -218,7 +218,7 @@ TEST_F(KeyList, SortingNeedsAboutNLogNComparisonsWhateverTheOrder) {
   const int count = 4096;
   AdversaryList list(count);
   for (int i = 0; i < count; ++i) {
-    list.Add("k" + std::to_string(i));
+    list.Add('k' + std::to_string(i));
   }
   list.SetSorted(true);
   EXPECT_LE(list.Comparisons(), 3L * count * 12) << "4096 keys, log2 = 12";

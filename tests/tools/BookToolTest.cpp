@@ -494,7 +494,7 @@ TEST_F(BookToolTest, AnErrorLineShowsAtMostEightyCharactersOfAnArgument) {
     EXPECT_NE(err.find(c.before + shownHead + "..."), std::string::npos) << err;
     EXPECT_EQ(LineCount(err), 1) << err;
   }
-  const std::string err = Tool({"list", book_, "\xff" + std::string(80, 'x')}).err;
+  const std::string err = Tool({"list", book_, '\xff' + std::string(80, 'x')}).err;
   EXPECT_NE(err.find("unexpected \\xff" + std::string(79, 'x') + "... "), std::string::npos) << err;
 }
 
