@@ -13,6 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build}
 book_tool=$build/tools/lumbrel-book/lumbrel-book
 make_books=$build/bench/bench_books
+store_bench=$build/bench/bench_store
 for tool in "$book_tool" "$make_books"; do
   [ -x "$tool" ] || { echo "compare.sh: $tool is missing; build the project first" >&2; exit 1; }
 done
@@ -32,6 +33,33 @@ timed() {
   "$@" >/dev/null 2>&1 || { echo "compare.sh: failed: $*" >&2; exit 1; }
   local end=$EPOCHREALTIME
   echo $(( (${end/./} - ${start/./}) ))
+}
+
+# The median of a command's wall times over RUNS runs, in microseconds.
+median_time() {
+  local runs=$1 i
+  shift
+  for ((i = 0; i < runs; i++)); do timed "$@"; done | sort -n |
+    awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+}
+
+# The address window's open and quit as bench_store times them (it makes the same people), as
+# ratios to copying the book, and the heap bytes per name; "-" where bench_store has no figure.
+window_figures() {
+  local n=$1 copy csv
+  if [ ! -x "$store_bench" ]; then
+    echo "- - -"
+    return
+  fi
+  copy=$(median_time "$runs" cp "$work/book.rir" "$work/copy.rir")
+  csv=$("$store_bench" --benchmark_filter="Window(Open|Quit)/$n\$" --benchmark_format=csv 2>/dev/null)
+  awk -F, -v copy="$copy" -v n="$n" '
+    $1 == "\"WindowOpen/" n "\"" { open = $3 * 1000 / copy; bytes = $NF }
+    $1 == "\"WindowQuit/" n "\"" { quit = $3 * 1000 / copy }
+    END {
+      if (open == "") { print "- - -"; exit }
+      printf "%.2f %.2f %.0f\n", open, quit, bytes
+    }' <<<"$csv"
 }
 
 # No setup before a run.
@@ -65,6 +93,9 @@ rows=(
   "\`add\` one person / SQLite INSERT"
   "\`add\` one person / \`cp book copy\`"
   "\`pack\` / \`cp book copy\`"
+  "window start (open + fill the list) / \`cp book copy\`"
+  "window quit, nothing changed / \`cp book copy\`"
+  "window: heap bytes per name (not a ratio)"
 )
 declare -A figure
 
@@ -86,6 +117,7 @@ for n in "$@"; do
   figure[4,$n]=$(pair "$runs" copy_book "$add" none "cp '$book' '$work/copy.rir'")
   figure[5,$n]=$(pair "$runs" copy_book "'$book_tool' pack '$work/work.rir'" none \
     "cp '$book' '$work/copy.rir'")
+  read -r figure[6,$n] figure[7,$n] figure[8,$n] < <(window_figures "$n")
   rm -f "$work"/work.rir "$work"/work.db "$work"/copy.rir
 done
 
