@@ -1,10 +1,17 @@
 #include "platform/Collation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/CodePage.h"
@@ -70,14 +77,131 @@ UCollator* CurrentCollator() {
   return OpenCollator(Collator(), UCOL_SECONDARY);
 }
 
-}  // namespace
+// The collator's weights of the ASCII characters, for comparing ASCII keys without the
+// collator. They serve only where the collator itself compares two ASCII strings character by
+// character: every character one collation element (no contraction, expansion or ignorable
+// character among them), primaries first, then secondaries, no French or case level. Where a
+// character does not qualify, keys holding it go to the collator.
+struct AsciiWeights {
+  bool usable = false;
+  std::array<std::uint32_t, 128> primary{};  // 0: the character does not qualify
+  std::array<std::uint32_t, 128> secondary{};
+};
 
-namespace {
+// Whether text is one character of ASCII, or a string made only of ASCII characters.
+bool AllAscii(const UChar* text, int32_t length) {
+  return std::all_of(text, text + length, [](UChar c) { return c < 0x80; });
+}
+
+AsciiWeights MakeAsciiWeights(const UCollator* collator) {
+  AsciiWeights weights;
+  UErrorCode status = U_ZERO_ERROR;
+  for (UColAttribute attribute :
+       {UCOL_FRENCH_COLLATION, UCOL_CASE_LEVEL, UCOL_NUMERIC_COLLATION, UCOL_NORMALIZATION_MODE}) {
+    if (ucol_getAttribute(collator, attribute, &status) != UCOL_OFF) {
+      return weights;
+    }
+  }
+  if (ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE ||
+      U_FAILURE(status)) {
+    return weights;
+  }
+  // A tailoring that joins ASCII characters into one collation element (Czech "ch", Danish
+  // "aa") orders ASCII strings in a way the table cannot follow.
+  USet* tailored = ucol_getTailoredSet(collator, &status);
+  if (U_FAILURE(status)) {
+    return weights;
+  }
+  bool joined = false;
+  for (int32_t i = 0; i < uset_getItemCount(tailored) && !joined; ++i) {
+    UChar32 start = 0;
+    UChar32 end = 0;
+    UChar text[64];
+    const int32_t length = uset_getItem(tailored, i, &start, &end, text, 64, &status);
+    joined = length > 1 && AllAscii(text, length);
+  }
+  uset_close(tailored);
+  if (joined) {
+    return weights;
+  }
+  for (UChar c = 1; c < 0x80; ++c) {
+    status = U_ZERO_ERROR;
+    UCollationElements* elements = ucol_openElements(collator, &c, 1, &status);
+    const int32_t first = ucol_next(elements, &status);
+    const int32_t second = ucol_next(elements, &status);
+    ucol_closeElements(elements);
+    if (U_SUCCESS(status) && first != UCOL_NULLORDER && second == UCOL_NULLORDER &&
+        ucol_primaryOrder(first) != 0) {
+      weights.primary[c] = static_cast<std::uint32_t>(ucol_primaryOrder(first));
+      weights.secondary[c] = static_cast<std::uint32_t>(ucol_secondaryOrder(first));
+    }
+  }
+  weights.usable = true;
+  return weights;
+}
+
+std::optional<AsciiWeights>& CachedAsciiWeights() {
+  static std::optional<AsciiWeights> weights;
+  return weights;
+}
+
+const AsciiWeights& CurrentAsciiWeights() {
+  auto& weights = CachedAsciiWeights();
+  if (!weights) {
+    weights = MakeAsciiWeights(CurrentCollator());
+  }
+  return *weights;
+}
+
+// Compares two ASCII keys by the table; false when a character before the first difference
+// does not qualify. A character after it cannot change the answer: among ASCII characters
+// only ignorable ones fail to qualify, and they join nothing.
+bool CompareByTable(const AsciiWeights& weights, std::string_view a, std::string_view b,
+                    int& result) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const std::uint32_t left = weights.primary[static_cast<unsigned char>(a[i])];
+    const std::uint32_t right = weights.primary[static_cast<unsigned char>(b[i])];
+    if (left == 0 || right == 0) {
+      return false;
+    }
+    if (left != right) {
+      result = left < right ? -1 : 1;
+      return true;
+    }
+  }
+  if (a.size() != b.size()) {
+    const std::string_view longer = a.size() > b.size() ? a : b;
+    if (weights.primary[static_cast<unsigned char>(longer[common])] == 0) {
+      return false;
+    }
+    result = a.size() < b.size() ? -1 : 1;
+    return true;
+  }
+  for (std::size_t i = 0; i < common; ++i) {
+    const std::uint32_t left = weights.secondary[static_cast<unsigned char>(a[i])];
+    const std::uint32_t right = weights.secondary[static_cast<unsigned char>(b[i])];
+    if (left != right) {
+      result = left < right ? -1 : 1;
+      return true;
+    }
+  }
+  result = 0;
+  return true;
+}
 
 // Every code page the program stores text in agrees with ASCII on the bytes below 0x80.
 bool IsAscii(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c >= 0x80) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) {
+      return false;
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
       return false;
     }
   }
@@ -89,10 +213,14 @@ bool IsAscii(std::string_view text) {
 int CompareKeys(std::string_view a, std::string_view b) {
   UCollationResult result = UCOL_EQUAL;
   if (IsAscii(a) && IsAscii(b)) {
+    const AsciiWeights& weights = CurrentAsciiWeights();
+    if (int order = 0; weights.usable && CompareByTable(weights, a, b, order)) {
+      return order;
+    }
     // ASCII text is its own UTF-8: the collator reads it as it stands.
     UErrorCode status = U_ZERO_ERROR;
-    result = ucol_strcollUTF8(CurrentCollator(), a.data(), static_cast<int32_t>(a.size()),
-                              b.data(), static_cast<int32_t>(b.size()), &status);
+    result = ucol_strcollUTF8(CurrentCollator(), a.data(), static_cast<int32_t>(a.size()), b.data(),
+                              static_cast<int32_t>(b.size()), &status);
   } else {
     // Comparisons run in every lookup: the decoded keys reuse their buffers.
     thread_local std::u16string left;
@@ -110,6 +238,7 @@ int CompareKeys(std::string_view a, std::string_view b) {
 void SetCollationLocale(std::string_view locale) {
   ChosenLocale() = std::string(locale);
   Collator().reset();
+  CachedAsciiWeights().reset();
   PrimaryCollator().reset();
 }
 

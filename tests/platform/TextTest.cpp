@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unicode/ucol.h>
+#include <unicode/uset.h>
+
+#include <random>
 
 #include "platform/CodePage.h"
 #include "platform/Collation.h"
@@ -60,6 +64,64 @@ TEST_F(Text, KeysFollowTheLocaleNotTheByteOrder) {
   EXPECT_LT(CompareKeys("\xc5sa", "zoe"), 0);      // Åsa sorts with A here
   SetCollationLocale("sv_SE");
   EXPECT_GT(CompareKeys("\xc5sa", "zoe"), 0);  // Swedish puts Å after Z
+}
+
+// ASCII keys are compared by a table of the collator's weights; the answer must be the
+// collator's own, in every locale, also where contractions ("ch" in Czech, "aa" in Danish,
+// "cs" in Hungarian) make the table step aside.
+TEST_F(Text, AsciiKeysCompareAsTheCollatorComparesThem) {
+  const std::string alphabet = "aAbBcChHsSzZ dDlLyY01234 9,.'-&/()+@_!";
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 7);
+  auto word = [&] {
+    std::string text;
+    for (int i = length(random); i > 0; --i) {
+      text += alphabet[letter(random)];
+    }
+    return text;
+  };
+  for (const char* locale : {"", "en_US", "de_DE", "sv_SE", "da_DK", "cs_CZ", "hu_HU", "es_ES",
+                             "lt_LT", "tr_TR", "pl_PL", "fr_CA", "cy_GB", "et_EE"}) {
+    SCOPED_TRACE(locale);
+    SetCollationLocale(*locale == '\0' ? "C" : locale);
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(locale, &status);
+    ucol_setStrength(collator, UCOL_SECONDARY);
+    for (int n = 0; n < 4000; ++n) {
+      const std::string a = word();
+      // Half the pairs share a beginning, so that later characters decide.
+      const std::string b = n % 2 == 0 ? word() : a.substr(0, a.size() / 2) + word();
+      const UCollationResult expected =
+          ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                           static_cast<int32_t>(b.size()), &status);
+      const int sign = expected == UCOL_LESS ? -1 : (expected == UCOL_EQUAL ? 0 : 1);
+      ASSERT_EQ(CompareKeys(a, b), sign) << "\"" << a << "\" and \"" << b << "\"";
+    }
+    ucol_close(collator);
+  }
+}
+
+// The table relies on the root collation joining no two ASCII characters into one element.
+TEST_F(Text, TheRootCollationHasNoContractionOfAsciiCharactersAlone) {
+  UErrorCode status = U_ZERO_ERROR;
+  UCollator* root = ucol_open("", &status);
+  USet* contractions = uset_openEmpty();
+  ucol_getContractionsAndExpansions(root, contractions, nullptr, true, &status);
+  ASSERT_TRUE(U_SUCCESS(status));
+  for (int32_t i = 0; i < uset_getItemCount(contractions); ++i) {
+    UChar32 start = 0;
+    UChar32 end = 0;
+    UChar text[64];
+    const int32_t length = uset_getItem(contractions, i, &start, &end, text, 64, &status);
+    bool ascii = length > 0;
+    for (int32_t k = 0; k < length; ++k) {
+      ascii = ascii && text[k] < 0x80;
+    }
+    EXPECT_FALSE(ascii) << "contraction " << i;
+  }
+  uset_close(contractions);
+  ucol_close(root);
 }
 
 }  // namespace

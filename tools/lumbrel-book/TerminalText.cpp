@@ -1,5 +1,6 @@
 #include "TerminalText.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "ToolErrors.h"
@@ -43,7 +44,10 @@ std::string ToUtf8(std::string_view stored) {
 }
 
 std::string ToTerminal(std::string_view stored) {
-  return Utf8ToTerminal(AnsiToUtf8(stored));
+  // Printable ASCII reads the same in every code page and is shown as it stands.
+  const bool plain = std::all_of(stored.begin(), stored.end(),
+                                 [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7f); });
+  return plain ? std::string(stored) : Utf8ToTerminal(AnsiToUtf8(stored));
 }
 
 std::string Utf8ToTerminal(std::string_view utf8) {
