@@ -27,8 +27,7 @@ const char* const kTexts[] = {
     "Could not create a necessary temporary file",
     "RIR files (*.RIR)|*.RIR|Zir Files (*.*)|*.*",
     "An item's key cannot be empty or contain a zero byte",
-    ("The file %s has other names (hard links) that would keep the old book once it is written; "
-     "use a copy of it instead"),
+    "The file %s has other names (hard links); open a copy of it instead",
 };
 
 }  // namespace

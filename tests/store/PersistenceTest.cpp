@@ -387,10 +387,8 @@ TEST_F(Persistence, ALinkedBookIsWrittenThroughItsLinkOrRefused) {
   const std::string before = ReadBytes(Book("real.rir"));
   store_.SetFileName(Book("real.rir"));
   EXPECT_EQ(store_.FileName(), "");
-  EXPECT_EQ(store_.LastOpenError(),
-            "The file " + Book("real.rir") +
-                " has other names (hard links) that would keep the old book once it is written; "
-                "use a copy of it instead");
+  EXPECT_EQ(store_.LastOpenError(), "The file " + Book("real.rir") +
+                                        " has other names (hard links); open a copy of it instead");
   EXPECT_EQ(StoreErrorOf([&] { TStoreEditor editor(Book("other.rir"), false); }),
             "EStoreFileError 18");
   EXPECT_EQ(ReadBytes(Book("real.rir")), before);
