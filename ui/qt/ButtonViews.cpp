@@ -102,11 +102,11 @@ void TExplorerButtonWidget::leaveEvent(QEvent* event) {
   QToolButton::leaveEvent(event);
 }
 
-void TExplorerButtonWidget::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+bool TExplorerButtonWidget::event(QEvent* event) {
+  if (event->type() == QEvent::WindowUnblocked) {
     RefreshHover();
   }
-  QToolButton::changeEvent(event);
+  return QToolButton::event(event);
 }
 
 // Only a stale hover is taken away: Qt tracks the pointer's entering itself, and a widget it

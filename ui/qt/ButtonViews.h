@@ -53,8 +53,8 @@ class TExplorerButtonWidget : public QToolButton {
  protected:
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
-  // The window is active again, so a dialog or message box over it has closed.
-  void changeEvent(QEvent* event) override;
+  // WindowUnblocked: a dialog or message box that kept the window from the pointer has closed.
+  bool event(QEvent* event) override;
 
  private:
   void ShowColor(const QColor& color);
