@@ -101,6 +101,10 @@ FileResult<int> FileSystemApi::Open(const std::string& path, OpenMode mode) {
       permissions = 0600;
       lock = LOCK_EX;
       break;
+    case OpenMode::kTryLock:
+      flags |= O_RDWR | O_CREAT;
+      permissions = 0600;
+      break;
     case OpenMode::kReadShared:
       flags |= O_RDONLY;
       lock = LOCK_SH | LOCK_NB;
@@ -243,6 +247,16 @@ bool FileSystemApi::Exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
+std::vector<std::string> FileSystemApi::FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end;
+       !error && entry != end; entry.increment(error)) {
+    names.push_back(entry->path().filename().string());
+  }
+  return names;
+}
+
 std::string FileSystemApi::LinkTarget(const std::string& path) {
   std::vector<char> target(256);
   for (;;) {
@@ -286,6 +300,19 @@ int FileSystemApi::NameCount(const std::string& path) {
 
 bool FileSystemApi::CanWrite(const std::string& path) {
   return ::access(path.c_str(), W_OK) == 0;
+}
+
+FileVersion FileSystemApi::Version(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return {};
+  }
+  auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+  };
+  return {nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
+          static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<long long>(info.st_size)};
 }
 
 std::string FileSystemApi::TempFolder() {

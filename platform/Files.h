@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace lumbrel {
 
@@ -42,7 +43,20 @@ enum class OpenMode {
   kCreatePrivate,  // as kCreateNew, the file private to its owner
   kLock,           // a lock file: created private to its owner when missing, never truncated; the
                    // open waits for the lock instead of failing while another holder has it
+  kTryLock,        // as kLock, but the open fails with kAccessDenied while another holder has it
   kReadShared,     // existing file, read only, shared with other readers but not with writers
+};
+
+// What tells one version of a file from the next. The modification time alone does not: two
+// writes within one tick of the file system's clock give it the same time. Every atomic replace
+// gives the file a new inode, held by the writer until its rename, and any change of size shows.
+struct FileVersion {
+  std::int64_t stamp = 0;    // modification time in nanoseconds; 0 when the file is missing
+  std::int64_t changed = 0;  // status-change time in nanoseconds
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  long long size = 0;
+  bool operator==(const FileVersion&) const = default;
 };
 
 // The one seam between the program and the file system. Every store and settings file
@@ -81,6 +95,8 @@ class FileSystemApi {
   // Creates folder and the folders on its path that are missing; an existing folder is fine.
   virtual int CreateFolders(const std::string& folder);
   virtual bool Exists(const std::string& path);
+  // The names of the entries in folder (no "." and ".."); empty when it cannot be read.
+  virtual std::vector<std::string> FolderEntries(const std::string& folder);
   // What the symbolic link path points at, as stored in the link; empty when path is no link.
   virtual std::string LinkTarget(const std::string& path);
   // Gives path the permission bits of like, or when like does not exist newFileMode as a newly
@@ -93,6 +109,8 @@ class FileSystemApi {
   virtual int NameCount(const std::string& path);
   // Whether the program may write to the existing file path (false for a read-only file).
   virtual bool CanWrite(const std::string& path);
+  // The file's version now; all zero when the file is missing.
+  virtual FileVersion Version(const std::string& path);
 
   // $TMPDIR, else /tmp.
   virtual std::string TempFolder();

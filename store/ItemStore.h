@@ -20,11 +20,13 @@ using TPercentage = int;
 using TProgressEvent =
     std::function<void(TObject* Sender, TPercentage Percent, TProgressOrigin Kind)>;
 using TConfirmEvent = std::function<void(TObject* Sender, bool& OK)>;
+using TWrittenBesideEvent = std::function<void(TObject* Sender, const std::string& FileName)>;
 
 // A keyed collection of items in one item store file: each item is a key of at most 255
 // characters and a data block the store does not look into. While a store is open its two
 // sections live in working files in the temporary folder; the store file is read when the store
-// opens and written when it closes. One item is current at a time.
+// opens and written by Commit, or when it closes with a change not yet written. One item is current
+// at a time.
 class TItemStore : public TComponent {
  public:
   explicit TItemStore(TComponent* owner = nullptr);
@@ -85,6 +87,19 @@ class TItemStore : public TComponent {
   void FillKeyList(TStrings& list);
   // Writes the key index to the working index file; the store stays open.
   void SaveIndex();
+  // Writes the store file now, as closing does, when an item was added, changed or deleted since
+  // it was last written; the store stays open. Raises the store's file error when the file
+  // cannot be written, the change then staying in the working files for the next write.
+  void Commit();
+  // Whether the store holds a change its file does not have yet.
+  bool Changed() const { return unsaved_; }
+  // Whether the store file is another version (FileVersion) than the one last read or written:
+  // another program changed, replaced or removed it.
+  bool ChangedOnDisk() const;
+  // Opens the store file again when ChangedOnDisk, unless the store holds a change of its own:
+  // the store then shows what is on disk. A failure leaves the store closed, as assigning
+  // FileName does.
+  void Reload();
   // Rewrites the working data file with the live blocks only, contiguous in key order.
   // EStoreIndexError 15 without a temporary file, 2 when a block cannot be copied.
   void Pack();
@@ -103,6 +118,8 @@ class TItemStore : public TComponent {
   // The store file changed on disk while open and is about to be rewritten; leave OK false to
   // have the store written beside it as "1." + its name instead.
   TConfirmEvent BeforeOverWrite;
+  // The store was written beside its file under the name given, since the file had changed.
+  TWrittenBesideEvent AfterWrittenBeside;
 
  private:
   // Engine.
@@ -134,8 +151,8 @@ class TItemStore : public TComponent {
   void ReadIndexFile();
   void WriteIndexFile(TProgressOrigin kind, bool release);
   void SaveAndRelease();
-  // Rebuilds the store file from the working files. Gives the failure cause of syncing its
-  // folder once the new file is in place, else 0.
+  // Rebuilds the store file from the working files, under the book's writer lock. Gives the failure
+  // cause of syncing its folder once the new file is in place, else 0.
   int JoinFile();
   // Puts the store file together into file from the two working files; raises on failure.
   void WriteStoreFile(TFile& file);
@@ -164,7 +181,7 @@ class TItemStore : public TComponent {
 
   TIndexList index_;
   TItemCache cache_;
-  std::int64_t fileStamp_ = 0;
+  FileVersion fileVersion_;
   std::string dataWorkName_;
   std::string indexWorkName_;
   TFile dataHandle_;

@@ -7,6 +7,7 @@
 
 #include "platform/Collation.h"
 #include "platform/ReplaceFile.h"
+#include "store/BookLock.h"
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
 #include "store/ItemStore.h"
@@ -125,7 +126,7 @@ void TItemStore::MakeWorkFiles() {
 }
 
 void TItemStore::SplitFile() {
-  fileStamp_ = FileSystem().Stamp(fileName_);
+  fileVersion_ = FileSystem().Version(fileName_);
   TFile store;
   if (int cause = store.Open(fileName_, OpenMode::kReadWrite)) {
     RaiseFileError(cause);
@@ -360,9 +361,9 @@ void TItemStore::SaveAndRelease() {
   if (unsaved_) {
     WriteIndexFile(poClose, true);
   }
-  dataHandle_.Close();
   Progress(0, poClose);
   const int unsynced = unsaved_ ? JoinFile() : 0;
+  dataHandle_.Close();
   RemoveWorkFiles();
   // The new file is in place, but may not survive a crash: that is a failed write too.
   if (unsynced != 0) {
@@ -371,25 +372,59 @@ void TItemStore::SaveAndRelease() {
   Progress(0, poClose);
 }
 
+void TItemStore::Commit() {
+  if (fileName_.empty() || !unsaved_) {
+    return;
+  }
+  WriteIndexFile(poSaveIndex, false);
+  const int unsynced = JoinFile();
+  if (unsynced != 0) {
+    RaiseFileError(unsynced);
+  }
+}
+
+bool TItemStore::ChangedOnDisk() const {
+  return !fileName_.empty() && FileSystem().Version(fileName_) != fileVersion_;
+}
+
+void TItemStore::Reload() {
+  if (unsaved_ || !ChangedOnDisk()) {
+    return;
+  }
+  try {
+    lastOpenError_.clear();
+    ForgetStore();
+    RemoveWorkFiles();
+    OpenStore();
+  } catch (const std::exception& error) {
+    lastOpenError_ = MessageOf(error);
+    fileName_.clear();
+  }
+}
+
 int TItemStore::JoinFile() {
-  if (fileStamp_ != 0 && FileSystem().Stamp(fileName_) != fileStamp_) {
+  // From the stamp check to the rename no other writer may replace the book.
+  const TBookLock lock(fileName_, kBookLockWait);
+  lock.RaiseUnlessHeld(fileName_, kBookLockWait);
+  std::string target = fileName_;
+  if (fileVersion_.stamp != 0 && FileSystem().Version(fileName_) != fileVersion_) {
     bool ok = false;
     Fire(BeforeOverWrite, this, ok);
     if (!ok) {
       do {
-        fileName_ = FolderOf(fileName_) + "1." + NamePartOf(fileName_);
-      } while (FileSystem().Exists(fileName_));
+        target = FolderOf(target) + "1." + NamePartOf(target);
+      } while (FileSystem().Exists(target));
     }
   }
   // Holding the old file keeps its place for as long as it is replaced, and refuses, as
   // rewriting it in place would, a file that is read-only or in use elsewhere.
   TFile old;
-  if (FileSystem().Exists(fileName_)) {
-    if (int cause = old.Open(fileName_, OpenMode::kReadWrite)) {
+  if (FileSystem().Exists(target)) {
+    if (int cause = old.Open(target, OpenMode::kReadWrite)) {
       RaiseFileError(cause);
     }
   }
-  const ReplaceResult replaced = ReplaceFile(fileName_, [this](TFile& file) {
+  const ReplaceResult replaced = ReplaceFile(target, [this](TFile& file) {
     WriteStoreFile(file);
     return 0;
   });
@@ -399,23 +434,29 @@ int TItemStore::JoinFile() {
   if (replaced.cause != 0 && replaced.failed != ReplaceStep::kFolderSync) {
     RaiseFileError(replaced.cause);
   }
-  fileStamp_ = FileSystem().Stamp(fileName_);
   unsaved_ = false;
+  if (target == fileName_) {
+    fileVersion_ = FileSystem().Version(fileName_);
+  } else {
+    // The book keeps the other writer's version, which ChangedOnDisk now reports.
+    Fire(AfterWrittenBeside, this, target);
+  }
   return replaced.cause;
 }
 
+// The data section comes from the held working data file, the index from the working index
+// file.
 void TItemStore::WriteStoreFile(TFile& out) {
-  auto appendSection = [&](std::string_view magic, const std::string& workName) {
-    TFile work;
-    if (int cause = work.Open(workName, OpenMode::kRead)) {
-      RaiseFileError(cause);
-    }
+  auto appendSection = [&](std::string_view magic, TFile& work) {
     const auto [length, failure] = work.Size();
     if (failure != 0) {
       RaiseFileError(failure);
     }
     if (length > std::numeric_limits<std::int32_t>::max()) {
       RaiseFileError(0, kCannotExtend);
+    }
+    if (int cause = work.Seek(0)) {
+      RaiseFileError(cause);
     }
     char header[8];
     std::memcpy(header, magic.data(), magic.size());
@@ -428,8 +469,12 @@ void TItemStore::WriteStoreFile(TFile& out) {
       RaiseFileError(failure.cause, failure.message);
     }
   };
-  appendSection(kDataMagic, dataWorkName_);
-  appendSection(kIndexMagic, indexWorkName_);
+  appendSection(kDataMagic, dataHandle_);
+  TFile index;
+  if (int cause = index.Open(indexWorkName_, OpenMode::kRead)) {
+    RaiseFileError(cause);
+  }
+  appendSection(kIndexMagic, index);
 }
 
 void TItemStore::ForgetStore() {

@@ -24,7 +24,9 @@ std::string BesideName(std::string fileName) {
 
 }  // namespace
 
-TStoreEditor::TStoreEditor(std::string fileName, bool create) : fileName_(std::move(fileName)) {
+TStoreEditor::TStoreEditor(std::string fileName, bool create, std::chrono::milliseconds lockWait)
+    : fileName_(std::move(fileName)), lock_(fileName_, lockWait) {
+  lock_.RaiseUnlessHeld(fileName_, lockWait);
   stamp_ = FileSystem().Stamp(fileName_);
   if (create && !FileSystem().Exists(fileName_)) {
     return;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/BookLock.h"
 #include "store/StoreReader.h"
 
 namespace lumbrel {
@@ -15,12 +16,17 @@ namespace lumbrel {
 // TStoreReader reads it), the file is held exclusively while it is changed, changes are made in
 // memory, and Commit writes the whole new file through the atomic replace: the live blocks
 // packed in ascending key order, runs of unchanged blocks copied inside the kernel, then the
-// index. No working files; nothing is written before Commit.
+// index. No working files; nothing is written before Commit. The book's writer lock (TBookLock)
+// is held from the opening, which reads the book's time stamp, to the editor's end, so no other
+// writer can change the book between the reading and the Commit.
 class TStoreEditor {
  public:
-  // Opens fileName; when it does not exist and create is set, starts an empty store that Commit
-  // creates. Errors as TStoreReader's; a missing file without create is EStoreFileError 1.
-  TStoreEditor(std::string fileName, bool create);
+  // Takes the book's lock, waiting up to lockWait for another writer to finish (then
+  // EStoreFileError 6), and opens fileName; when it does not exist and create is set, starts an
+  // empty store that Commit creates. Errors as TStoreReader's; a missing file without create is
+  // EStoreFileError 1.
+  TStoreEditor(std::string fileName, bool create,
+               std::chrono::milliseconds lockWait = kBookLockWait);
 
   const std::string& FileName() const { return fileName_; }
   int Count() const { return static_cast<int>(items_.size()); }
@@ -55,6 +61,7 @@ class TStoreEditor {
   [[noreturn]] void RaiseIndexError(int number) const;
 
   std::string fileName_;
+  TBookLock lock_;
   std::int64_t stamp_ = 0;
   std::optional<TStoreReader> old_;
   std::vector<Item> items_;

@@ -113,6 +113,7 @@ void TAddress::ComboBox1Change() {
   const int slot = SlotOfEntry(ComboBox1->ItemIndex());
   const std::string file = slot != 0 ? BookFile(slot) : std::string();
   Addresses->SetFileName(file);
+  Addresses->Reload();  // the book chosen again shows what another program wrote meanwhile
   Addresses->SetCacheSize(8192);
   FillNames();
   if (KeyList->Items().Count() > 0) {
@@ -136,6 +137,7 @@ void TAddress::ADClick(int slot) {
 // Copies the shown record into slot's book; into book 2 it moves (after the delete question).
 // Nothing is deleted when nothing was copied.
 void TAddress::ADRClick(int slot) {
+  ReadChangedBook();
   const std::string file = BookFile(slot);
   const bool copied = IsOpenBook(file) ? CopyIntoOpenBook() : CopyThroughMoveto(file);
   if (copied && slot == 2) {
@@ -192,6 +194,7 @@ bool TAddress::CopyIntoOpenBook() {
   }
   FillNames();
   KeyList->SetItemIndex(KeyList->Items().IndexOf(selected));
+  Addresses->Commit();
   SaveBook();
   return true;
 }

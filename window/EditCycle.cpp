@@ -75,6 +75,25 @@ void TAddress::SaveBook() {
   Addresses->Pack();
 }
 
+bool TAddress::ReadChangedBook() {
+  if (!Addresses->ChangedOnDisk() || Addresses->Changed()) {
+    return false;
+  }
+  const std::string selected = SelectedKey();
+  Addresses->Reload();
+  FillNames();
+  KeyList->SetItemIndex(KeyList->Items().IndexOf(selected));
+  if (Addresses->FileName().empty()) {
+    ShowMessage(Addresses->LastOpenError());
+  }
+  return true;
+}
+
+void TAddress::WrittenBeside(const TItemStore& store, const std::string& name) {
+  ShowMessage("Another program changed " + store.FileName() +
+              " meanwhile, so it was left as it is and your change was saved as " + name + ".");
+}
+
 void TAddress::EnableAcceptReject() {
   exAccept->SetEnabled(true);
   exReject->SetEnabled(true);
@@ -97,14 +116,18 @@ void TAddress::Edit9KeyUp() {
 }
 
 void TAddress::exAddClick() {
+  ReadChangedBook();
   Adding = true;
   ClearFields();
   Edit9->SetFocus();
   EnableAcceptReject();
 }
 
-// A store error stops here with the buttons, Adding and the typed fields as they were.
+// A store error stops here with the buttons, Adding and the typed fields as they were. The change
+// is in the book file before the buttons show it as stored; when the file cannot be written, the
+// store keeps the change (the list shows it) and the next Accept writes it again.
 void TAddress::exAcceptClick() {
+  ReadChangedBook();
   if (Adding && NameExists()) {
     ShowMessage("Name already has an entry!");
     Edit1->SetFocus();
@@ -115,6 +138,8 @@ void TAddress::exAcceptClick() {
       ShowMessage("No address to add");
     } else if (name != SelectedKey()) {
       AddShownRecord(*Addresses, name);
+      // The person is in the store: should writing the book fail, the next Accept changes them.
+      Adding = false;
       FillNames();
       const TStrings& names = KeyList->Items();
       for (int i = 0; i < names.Count(); ++i) {
@@ -123,10 +148,12 @@ void TAddress::exAcceptClick() {
           break;
         }
       }
+      Addresses->Commit();
     } else {
       std::vector<std::uint8_t> data = PackRecord(ShownRecord());
       if (Addresses->FindKey(name)) {
         Addresses->ChangeItem(data.data(), static_cast<int>(data.size()));
+        Addresses->Commit();
       }
     }
     ShowSelected();
@@ -144,8 +171,9 @@ void TAddress::exRejectClick() {
 }
 
 // After a deletion the entry that took the deleted one's place is selected, or the new last
-// one. No index is saved and nothing is packed.
+// one. The book file is written at once; no index is saved and nothing is packed.
 void TAddress::exDeleteClick() {
+  ReadChangedBook();
   if (MessageDlg("Are you sure you want to delete this item?", TMsgDlgType::mtConfirmation,
                  mbYesNoCancel) != mrYes) {
     return;
@@ -155,6 +183,7 @@ void TAddress::exDeleteClick() {
     if (Addresses->FindKey(SelectedKey())) {
       Addresses->DeleteItem();
       FillNames();
+      Addresses->Commit();
     }
   }
   if (index >= KeyList->Items().Count()) {

@@ -91,6 +91,7 @@ TAddress::TAddress(TComponent* owner, TOptions& options, TAddressDialogs& dialog
   SetKeyPreview(true);
   OnCreate = [this](TObject*) { FormCreate(); };
   OnPaint = [this](TObject*) { FormPaint(); };
+  OnActivate = [this](TObject*) { FormActivate(); };
   OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
   OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
     shortCuts_.KeyDown(key, shift);
@@ -112,6 +113,11 @@ TAddress::TAddress(TComponent* owner, TOptions& options, TAddressDialogs& dialog
   Addresses->SetName("Addresses");
   Moveto = new TItemStore(this);
   Moveto->SetName("Moveto");
+  for (TItemStore* store : {Addresses, Moveto}) {
+    store->AfterWrittenBeside = [this](TObject* sender, const std::string& name) {
+      WrittenBeside(*static_cast<TItemStore*>(sender), name);
+    };
+  }
   RegFile1 = new TRegFile(this);
   RegFile1->SetName("RegFile1");
   RegFile1->SetKey(kSettingsKey);
@@ -462,7 +468,16 @@ void TAddress::Help1Click() {
 }
 
 void TAddress::KeyListClick() {
+  ReadChangedBook();
   ShowSelected();
+}
+
+// Coming back to the window shows what another program wrote meanwhile; typing not yet accepted
+// stays in the fields.
+void TAddress::FormActivate() {
+  if (ReadChangedBook() && !exAccept->Enabled()) {
+    ShowSelected();
+  }
 }
 
 void TAddress::ApplyEMailOption(bool on) {

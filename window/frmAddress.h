@@ -219,6 +219,7 @@ class TAddress : public TForm {
   void exCloseClick();
   void Help1Click();
   void KeyListClick();
+  void FormActivate();
 
   // Record fields (EditCycle.cpp).
   TCustomEdit& RecordControl(int field) const;
@@ -233,6 +234,12 @@ class TAddress : public TForm {
   void AddShownRecord(TItemStore& store, const std::string& name);
   // SaveIndex and Pack on the open book.
   void SaveBook();
+  // Reads the open book again when another program changed its file and the store holds no
+  // change of its own, refilling the list with the selected name kept when it is still there;
+  // true when it did.
+  bool ReadChangedBook();
+  // Tells the user that store was written beside its book under name.
+  void WrittenBeside(const TItemStore& store, const std::string& name);
 
   // Edit cycle (EditCycle.cpp).
   void EnableAcceptReject();

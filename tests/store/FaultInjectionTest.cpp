@@ -81,14 +81,6 @@ class FaultInjection : public StoreTest {
       std::filesystem::remove(folder_.WorkFolder() + name);
     }
   }
-  std::vector<std::string> BookFolder() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 TEST_F(FaultInjection, EveryFailingOrShortCallLeavesTheOldBookOrTheNewOne) {
@@ -110,7 +102,7 @@ TEST_F(FaultInjection, EveryFailingOrShortCallLeavesTheOldBookOrTheNewOne) {
         }
         const std::string book = ReadBytes(Book());
         EXPECT_TRUE(acceptable.contains(book)) << reported;
-        EXPECT_EQ(BookFolder(), (std::vector<std::string>{"book.rir", "work"}));
+        EXPECT_EQ(BookFolderFiles(), std::vector<std::string>{"book.rir"});
         if (!files.Struck()) {
           EXPECT_EQ(book, packed) << "the change ran to its end without meeting the fault";
           break;
@@ -169,7 +161,7 @@ TEST_F(FaultInjection, EveryFailingOrShortCallLeavesTheOldBookOrTheNewOneInTheEd
         }
         const std::string book = ReadBytes(Book());
         EXPECT_TRUE(book == kOldBook || book == changed) << reported;
-        EXPECT_EQ(BookFolder(), (std::vector<std::string>{"book.rir", "work"}));
+        EXPECT_EQ(BookFolderFiles(), std::vector<std::string>{"book.rir"});
         if (!files.Struck()) {
           EXPECT_EQ(book, changed);
           break;

@@ -13,22 +13,6 @@ using testing::WriteBytes;
 
 class Persistence : public testing::StoreTest {
  protected:
-  // The files now in the book folder (the work folder aside).
-  std::vector<std::string> BookFolderFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
-      if (entry.path().filename() != "work") {
-        names.push_back(entry.path().filename().string());
-      }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  // Sets a file's modification time an hour back, so a rewrite shows as a change.
-  static void Age(const std::string& path) {
-    std::filesystem::last_write_time(
-        path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-  }
   // Notes every progress report as "kind:percent".
   void RecordProgress() {
     progress_.clear();
@@ -151,6 +135,98 @@ TEST_F(Persistence, ABookThatNothingChangedIsNotWrittenWhenItCloses) {
   store_.SetFileName(Book("new.rir"));
   EXPECT_EQ(store_.FileName(), Book("new.rir"));
   EXPECT_EQ(store_.ItemCount(), 0);
+
+  // Nor is a book written by Commit written again at its close.
+  store_.SetFileName(Book());
+  Add("Cy", "c");
+  store_.Commit();
+  Age(Book());
+  const auto committed = std::filesystem::last_write_time(Book());
+  store_.SetFileName("");
+  EXPECT_EQ(std::filesystem::last_write_time(Book()), committed);
+}
+
+// Each change is in the book file as soon as Commit returns, and the store stays open on it.
+TEST_F(Persistence, CommitWritesEachChangeAtOnceAndTheStoreStaysOpen) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string book;
+  };
+  const Case cases[] = {
+      {"add", [this] { Add("Cy", "xy"); },
+       BookBytes(std::string("ab\0c\0xy", 7), {{"Cy", 5, 2}, {"Bob", 3, 2}, {"Ann", 0, 3}})},
+      {"change",
+       [this] {
+         ASSERT_TRUE(store_.FindKey("Bob"));
+         Change("new");
+       },
+       BookBytes(std::string("ab\0c\0new", 8), {{"Bob", 5, 3}, {"Ann", 0, 3}})},
+      {"delete",
+       [this] {
+         ASSERT_TRUE(store_.FindKey("Ann"));
+         store_.DeleteItem();
+       },
+       BookBytes(std::string("ab\0c\0", 5), {{"Bob", 3, 2}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenBook(kExampleBook);
+    c.change();
+    EXPECT_TRUE(store_.Changed());
+    EXPECT_EQ(ReadBytes(Book()), kExampleBook) << "nothing before Commit";
+    store_.Commit();
+    EXPECT_EQ(ReadBytes(Book()), c.book);
+    EXPECT_FALSE(store_.Changed());
+    EXPECT_FALSE(store_.ChangedOnDisk());
+    EXPECT_EQ(store_.FileName(), Book());
+    Add("Dee", "d");  // still open: one more change, written by the close
+    store_.SetFileName("");
+    store_.SetFileName(Book());
+    EXPECT_TRUE(store_.FindKey("Dee"));
+    EXPECT_EQ(Data(), "d");
+    store_.SetFileName("");
+    EXPECT_EQ(BookFolderFiles(), std::vector<std::string>{"book.rir"});
+  }
+}
+
+// Another program's write is seen through the time stamp; the store reads the book again
+// unless it holds a change of its own.
+TEST_F(Persistence, ABookChangedOnDiskIsReadAgainUnlessTheStoreHoldsAChange) {
+  WriteBytes(Book(), kExampleBook);
+  Age(Book());
+  store_.SetFileName(Book());
+  EXPECT_FALSE(store_.ChangedOnDisk());
+  const std::string other = BookBytes("zz", {{"Zed", 0, 2}});
+  WriteBytes(Book(), other);
+  EXPECT_TRUE(store_.ChangedOnDisk());
+  store_.Reload();
+  EXPECT_EQ(store_.LastOpenError(), "");
+  EXPECT_EQ(Keys(), std::vector<std::string>{"Zed"});
+  EXPECT_FALSE(store_.ChangedOnDisk());
+  EXPECT_EQ(folder_.WorkFiles().size(), 2u) << "one pair of working files";
+
+  Age(Book());
+  store_.Reload();  // no change, no stamp mismatch: the same book again
+  Add("Cy", "c");
+  WriteBytes(Book(), kExampleBook);
+  store_.Reload();
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Cy", "Zed"})) << "its own change is kept";
+
+  // Its write then goes beside the book, which keeps the other program's version, and the user
+  // can be told where.
+  std::vector<std::string> written;
+  store_.AfterWrittenBeside = [&](TObject*, const std::string& name) { written.push_back(name); };
+  store_.Commit();
+  EXPECT_EQ(written, std::vector<std::string>{Book("1.book.rir")});
+  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+  EXPECT_EQ(ReadBytes(Book("1.book.rir")),
+            BookBytes(std::string("zzc", 3), {{"Zed", 0, 2}, {"Cy", 2, 1}}));
+  EXPECT_TRUE(store_.ChangedOnDisk());
+  store_.Reload();
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"}));
+  store_.SetFileName("");
+  store_.AfterWrittenBeside = nullptr;
 }
 
 TEST_F(Persistence, ARewrittenBookKeepsItsPermissions) {

@@ -13,19 +13,7 @@ std::vector<char> Block(const std::string& text) {
   return std::vector<char>(text.begin(), text.end());
 }
 
-class StoreEditorTest : public StoreTest {
- protected:
-  std::vector<std::string> BookFolderFiles() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
-      if (entry.is_regular_file()) {
-        names.push_back(entry.path().filename().string());
-      }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-};
+using StoreEditorTest = StoreTest;
 
 // Each change to the example book (Ann "ab\0", Bob "c\0") and the whole book written for it.
 struct ChangeCase {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -96,6 +98,23 @@ class StoreTest : public ::testing::Test {
     }
     ADD_FAILURE() << "no working file " << prefix;
     return 0;
+  }
+  // The files beside the books, sorted; the writers' lock files, which stay, are left out.
+  std::vector<std::string> BookFolderFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && !(name.starts_with('.') && name.ends_with(".lock"))) {
+        names.push_back(name);
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Sets a file's modification time an hour back, so a rewrite shows as a change.
+  static void Age(const std::string& path) {
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   }
   std::vector<std::string> Keys() {
     TStringList list;

@@ -358,18 +358,23 @@ TEST_F(AddressBooksTest, AMoveWhoseTargetCannotBeWrittenIsReportedAndKeepsTheNam
   EXPECT_EQ(ListedNames(), (Strings{"Ann", "Bob"}));
 }
 
-TEST_F(AddressBooksTest, ABookThatCannotBeWrittenAtTheEndIsReported) {
+// The change stays in the store, and the end of the program tries the write once more.
+TEST_F(AddressBooksTest, ABookThatCannotBeWrittenIsReportedAtTheChangeAndAtTheEnd) {
   TAddress& w = OpenFiveBooks();
   const std::string book = w.Addresses->FileName();
   // A book that nothing changed is not written at all.
   w.Addresses->AddItem("x", 1, "Zed");
   FullDriveFor fullDrive(book);
   ScopedFileSystem failing(fullDrive);
+  Type(*w.Edit7, "555");
+  w.exAccept->UserClick();
+  EXPECT_TRUE(w.exAccept->Enabled());
   EndProgram();
 
-  ASSERT_EQ(services_.messages.size(), 1u);
-  EXPECT_NE(services_.messages[0].text.find("The drive is full"), std::string::npos)
-      << services_.messages[0].text;
+  ASSERT_EQ(services_.messages.size(), 2u);
+  for (const auto& message : services_.messages) {
+    EXPECT_NE(message.text.find("The drive is full"), std::string::npos) << message.text;
+  }
 }
 
 }  // namespace
