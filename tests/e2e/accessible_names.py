@@ -30,7 +30,7 @@ def controls(node, page=None, parent_role=None):
         return  # the drop-down list of a combo box is its own
     if parent_role == "layered pane":
         page = node.get_name()
-    if role in CONTROLS:
+    if role in CONTROLS or role == "label":
         yield role, node.get_name(), page
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
@@ -50,12 +50,15 @@ def window(title):
 
 
 def problems(found):
+    # A field named after its label carries the form's own caption, whatever it looks like.
+    captions = {name for role, name, _ in found if role == "label"}
+    found = [use for use in found if use[0] != "label"]
     by_name = {}
     for role, name, page in found:
         by_name.setdefault(name, []).append((role, page))
         if not name:
             yield f"a {role} on page {page} has no name"
-        elif internal(name):
+        elif internal(name) and name not in captions:
             yield f"a {role} is called by an internal name: {name!r}"
     for name, uses in by_name.items():
         uses = [use for use in uses if use[0] != "page tab"]  # a tab names its page
