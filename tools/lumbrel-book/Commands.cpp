@@ -114,31 +114,6 @@ const std::vector<TCommand>& Table() {
            kBookHelp,
        {{"BOOK"}, {}, {}},
        RunCheck},
-      {"query",
-       "query BOOK WORDS...",
-       "look up e-mail addresses for a mail program (mutt, aerc)",
-       std::string("Prints a line that says how many addresses were found, then one line for each\n"
-                   "e-mail address of every person that \"find\" finds with the same words:\n"
-                   "the address, a tab, the name, a tab, and Home or Business. Exit status 1 with\n"
-                   "\"No matches\" when there is none. For mutt: set query_command=\"lumbrel-book\n"
-                   "query BOOK %s\".\n\n") +
-           kBookHelp,
-       {{"BOOK", "WORDS"}, {}, {}, true},
-       RunQuery},
-      {"sync",
-       "sync BOOK DIR",
-       "keep a book and a vdir (a folder of vCard files) in step, both ways",
-       std::string(
-           "Brings BOOK and the vCard files (.vcf, one person a file) of the folder DIR in\n"
-           "step, as vdirsyncer keeps such a folder in step with a CardDAV server. A person\n"
-           "added or changed on one side since the last sync of this pair is copied to the\n"
-           "other; one deleted on one side is deleted on the other (unless it was changed\n"
-           "there); one changed on both sides is kept twice, the folder's version as\n"
-           "\"Name (2)\", and the sync says so. What each side held at the last sync is kept\n"
-           "in $XDG_DATA_HOME/lumbrel/sync/. A missing book is created.\n\n") +
-           kBookHelp,
-       {{"BOOK", "DIR"}, {}, {}},
-       RunSync},
       {"export",
        "export BOOK [--format vcard|csv|json] [--vcard 3.0|4.0] [--output FILE | --vdir DIR]",
        "write the whole book as vCards, CSV or JSON",
@@ -172,6 +147,31 @@ const std::vector<TCommand>& Table() {
            kBookHelp,
        {{"BOOK", "FILE"}, {"on-duplicate"}, {}, true},
        RunImport},
+      {"query",
+       "query BOOK WORDS...",
+       "look up e-mail addresses for a mail program (mutt, aerc)",
+       std::string("Prints a line that says how many addresses were found, then one line for each\n"
+                   "e-mail address of every person that \"find\" finds with the same words:\n"
+                   "the address, a tab, the name, a tab, and Home or Business. Exit status 1 with\n"
+                   "\"No matches\" when there is none. For mutt: set query_command=\"lumbrel-book\n"
+                   "query BOOK %s\".\n\n") +
+           kBookHelp,
+       {{"BOOK", "WORDS"}, {}, {}, true},
+       RunQuery},
+      {"sync",
+       "sync BOOK DIR",
+       "keep a book and a vdir (a folder of vCard files) in step, both ways",
+       std::string(
+           "Brings BOOK and the vCard files (.vcf, one person a file) of the folder DIR in\n"
+           "step, as vdirsyncer keeps such a folder in step with a CardDAV server. A person\n"
+           "added or changed on one side since the last sync of this pair is copied to the\n"
+           "other; one deleted on one side is deleted on the other (unless it was changed\n"
+           "there); one changed on both sides is kept twice, the folder's version as\n"
+           "\"Name (2)\", and the sync says so. What each side held at the last sync is kept\n"
+           "in $XDG_DATA_HOME/lumbrel/sync/. A missing book is created.\n\n") +
+           kBookHelp,
+       {{"BOOK", "DIR"}, {}, {}},
+       RunSync},
   };
   return commands;
 }
