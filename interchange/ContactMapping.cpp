@@ -236,10 +236,14 @@ class TCardReader {
     return lines;
   }
 
+  // The texts of every property called name not taken yet, taking them.
   std::string AllText(const char* name) {
     std::vector<std::string> texts;
-    while (const TVCardProperty* property = Take({name})) {
-      texts.push_back(TextOf(*property));
+    for (std::size_t i = 0; i < properties_.size(); ++i) {
+      if (!taken_[i] && properties_[i].Name == name) {
+        texts.push_back(TextOf(properties_[i]));
+        taken_[i] = true;
+      }
     }
     return Joined(texts, "\n");
   }

@@ -49,29 +49,41 @@ std::vector<std::string_view> PhysicalLines(std::string_view bytes) {
   return lines;
 }
 
-// The part of a content line before its value: everything up to the first colon outside quotes.
-std::size_t ValueStart(std::string_view line) {
-  bool quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '"') {
-      quoted = !quoted;
-    } else if (line[i] == ':' && !quoted) {
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
-
-bool IsQuotedPrintable(std::string_view line) {
-  const std::size_t colon = ValueStart(line);
-  return colon != std::string_view::npos &&
-         Uppered(line.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
-}
-
+// A content line while its physical lines are joined. What is known of its head (name and
+// parameters) is kept, so that joining many lines stays linear.
 struct TLogicalLine {
   std::string Text;
   int Line = 0;
+  std::size_t scanned = 0;  // how far the search for the head's end has come
+  bool quoted = false;
+  std::size_t colon = std::string::npos;
+  std::optional<bool> quotedPrintable;  // known once the head is whole
 };
+
+// Where the head of line ends: its first colon outside quotes; npos while there is none.
+std::size_t HeadEnd(TLogicalLine& line) {
+  for (; line.colon == std::string::npos && line.scanned < line.Text.size(); ++line.scanned) {
+    const char c = line.Text[line.scanned];
+    if (c == '"') {
+      line.quoted = !line.quoted;
+    } else if (c == ':' && !line.quoted) {
+      line.colon = line.scanned;
+    }
+  }
+  return line.colon;
+}
+
+bool IsQuotedPrintable(TLogicalLine& line) {
+  if (HeadEnd(line) == std::string::npos) {
+    return false;
+  }
+  if (!line.quotedPrintable) {
+    line.quotedPrintable =
+        Uppered(std::string_view(line.Text).substr(0, line.colon)).find("QUOTED-PRINTABLE") !=
+        std::string::npos;
+  }
+  return *line.quotedPrintable;
+}
 
 // Joins folded lines (a following line that begins with a blank or a tab) and the soft line
 // breaks of quoted-printable values (a value line that ends in '=').
@@ -82,7 +94,7 @@ std::vector<TLogicalLine> LogicalLines(std::string_view bytes) {
     ++number;
     if (!lines.empty()) {
       std::string& last = lines.back().Text;
-      if (!last.empty() && last.back() == '=' && IsQuotedPrintable(last)) {
+      if (!last.empty() && last.back() == '=' && IsQuotedPrintable(lines.back())) {
         last.pop_back();
         last += physical;
         continue;
@@ -93,7 +105,9 @@ std::vector<TLogicalLine> LogicalLines(std::string_view bytes) {
       }
     }
     if (!physical.empty()) {
-      lines.push_back({std::string(physical), number});
+      lines.emplace_back();
+      lines.back().Text = physical;
+      lines.back().Line = number;
     }
   }
   return lines;
@@ -189,8 +203,9 @@ std::string ValueAsUtf8(const std::string& bytes, const TVCardParameter* charset
 }
 
 // The content line as a property; nothing when it is not one (no colon, or no name).
-std::optional<TVCardProperty> ParseContentLine(const std::string& line) {
-  const std::size_t colon = ValueStart(line);
+std::optional<TVCardProperty> ParseContentLine(TLogicalLine& logical) {
+  const std::string& line = logical.Text;
+  const std::size_t colon = HeadEnd(logical);
   if (colon == std::string::npos) {
     return std::nullopt;
   }
@@ -327,8 +342,8 @@ std::vector<TVCard> ReadVCards(std::string_view bytes) {
   }
   std::vector<TVCard> cards;
   int depth = 0;  // cards inside cards (AGENT of version 2.1) are skipped
-  for (const TLogicalLine& line : LogicalLines(bytes)) {
-    std::optional<TVCardProperty> property = ParseContentLine(line.Text);
+  for (TLogicalLine& line : LogicalLines(bytes)) {
+    std::optional<TVCardProperty> property = ParseContentLine(line);
     if (!property) {
       continue;
     }
