@@ -131,17 +131,25 @@ void TItemStore::SplitFile() {
   if (int cause = store.Open(fileName_, OpenMode::kReadWrite)) {
     RaiseFileError(cause);
   }
+  const FileResult<long long> size = store.Size();
+  if (size.cause != 0) {
+    RaiseFileError(size.cause);
+  }
+  long long place = 0;
   // Copies one section: its magic and length from the store file, then its bytes into a new
-  // working file.
+  // working file. A length past the file's end is refused before anything is allocated.
   auto copySection = [&](std::string_view magic, const std::string& workName) {
     char header[8];
     if (TransferFailure failure = ReadExactly(store, header, sizeof header)) {
       RaiseFileError(failure.cause, failure.message);
     }
     const std::int32_t length = GetInt32(header + 4);
-    if (std::memcmp(header, magic.data(), magic.size()) != 0 || length < 0) {
+    place += sizeof header;
+    if (std::memcmp(header, magic.data(), magic.size()) != 0 || length < 0 ||
+        length > size.value - place) {
       RaiseFileError(0, kNotAStoreFile);
     }
+    place += length;
     TFile work;
     if (int cause = work.Open(workName, OpenMode::kCreate)) {
       RaiseFileError(cause);
