@@ -43,17 +43,18 @@ void TStoreReader::ReadIndexSection() {
   if (indexLength < 4) {
     RaiseIndexError(kNotAStoreFile);
   }
-  section_.resize(static_cast<std::size_t>(indexLength));
-  if (ReadExactly(file_, section_.data(), section_.size())) {
+  sectionLength_ = static_cast<std::size_t>(indexLength);
+  section_ = std::make_unique_for_overwrite<char[]>(sectionLength_);
+  if (ReadExactly(file_, section_.get(), sectionLength_)) {
     RaiseIndexError(kNotAStoreFile);
   }
 }
 
 void TStoreReader::ParseEntries() {
-  const char* const begin = section_.data();
-  const char* const end = begin + section_.size();
+  const char* const begin = section_.get();
+  const char* const end = begin + sectionLength_;
   // The count is only a hint: a damaged one must not reserve more than the section can hold.
-  const auto room = static_cast<std::size_t>((section_.size() - 4) / (1 + kEntryOverhead));
+  const auto room = static_cast<std::size_t>((sectionLength_ - 4) / (1 + kEntryOverhead));
   entries_.reserve(std::min(static_cast<std::size_t>(std::max(GetInt32(begin), 0)), room));
   const char* place = begin + 4;
   while (place < end && *place != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,7 +81,7 @@ class TStoreReader {
   };
 
   std::string_view KeyOf(const Entry& entry) const {
-    return std::string_view(section_).substr(entry.keyAt, entry.keyLength);
+    return std::string_view(section_.get() + entry.keyAt, entry.keyLength);
   }
   void ReadIndexSection();
   void ParseEntries();
@@ -91,7 +92,8 @@ class TStoreReader {
   std::string fileName_;
   TFile file_;
   long long dataLength_ = 0;
-  std::string section_;
+  std::unique_ptr<char[]> section_;  // the index section as read, not zeroed first
+  std::size_t sectionLength_ = 0;
   std::vector<Entry> entries_;
 };
 
