@@ -46,8 +46,13 @@ void TProgram::CreateWindows() {
   Application().CreateForm<TfrmRename>(*address_);
   // Without a notification area there is no icon to click: the window is the way in.
   if (Services().ShellUi != nullptr && !Services().ShellUi->NotificationAreaAvailable()) {
-    // Nothing could show a hidden window again, so "Close" ends the program this time.
+    // Nothing could show a hidden window again, so "Close" and the close box end the program
+    // this time.
     mainForm_->Options.TerminateOnClose = true;
+    address_->OnClose = [hides = address_->OnClose](TObject* sender, TCloseAction& action) {
+      hides(sender, action);
+      Application().Terminate();
+    };
     address_->Show();
     Application().Post([] {
       ShowMessage(

@@ -91,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
         ShownAtStart{"noTrayHostArgument", {}, {"x"}, true, false}),
     TableCaseName());
 
+// Without a notification area nothing could show the window again once hidden: closing it
+// ends the program, and the book is written.
+TEST_F(StartupTest, WithoutANotificationAreaTheCloseBoxEndsTheProgram) {
+  WriteHive({"\"TerminateOnClose\"=dword:00000000"});
+  services_.notificationArea = false;
+  Start();
+  RunPendingWork();
+  Address().UserClose();
+  EXPECT_TRUE(Application().Terminated());
+}
+
 TEST_F(StartupTest, IconClickAndAddressBookEntryShowTheHiddenWindow) {
   Start({"minimised"});
   ASSERT_FALSE(Address().Visible());
