@@ -1,3 +1,4 @@
+#include "store/StaleFiles.h"
 #include "store/StoreFileName.h"
 #include "ui/Services.h"
 #include "window/frmAddress.h"
@@ -96,6 +97,17 @@ void TAddress::RenameBook(int slot, const std::string& title) {
 
 std::string TAddress::BookFile(int slot) {
   return ReadSlotFile(*RegFile1, slot);
+}
+
+void TAddress::RemoveFilesLeftBehind() {
+  std::vector<std::string> books;
+  for (int slot = 1; slot <= kBookSlots; ++slot) {
+    const std::string file = SlotInUse(slot) ? StoreFileName(BookFile(slot)) : std::string();
+    if (!file.empty()) {
+      books.push_back(file);
+    }
+  }
+  RemoveStaleFiles(books);
 }
 
 // The selector lists the books in slot order; the default book is the last one whose title

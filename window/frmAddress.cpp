@@ -397,6 +397,7 @@ void TAddress::FormCreate() {
   OpenLine();
   WriteBook1File(*RegFile1);
   ShowCatalogue();
+  RemoveFilesLeftBehind();
   ComboBox1Change();
   ApplyEMailOption(options_.UseEMail == 1);
   ApplyWebOption(options_.UseWeb == 1);

@@ -220,6 +220,8 @@ class TAddress : public TForm {
   void Help1Click();
   void KeyListClick();
   void FormActivate();
+  // Removes the working files and temporaries a program that was killed left behind.
+  void RemoveFilesLeftBehind();
 
   // Record fields (EditCycle.cpp).
   TCustomEdit& RecordControl(int field) const;

@@ -2,6 +2,7 @@
 // again.
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "store/RIR.h"
@@ -156,6 +157,22 @@ TEST_F(BookOnDiskTest, ReadingTheBookAgainKeepsTypingAndNeverDeletesAnotherName)
   services_.answers.push_back(mrYes);
   w.exDelete->UserClick();
   EXPECT_EQ(NamesIn(BookPath(2)), (Strings{"Bob", "Eve"}));
+  EndProgram();
+}
+
+TEST_F(BookOnDiskTest, WhatAKilledProgramLeftBehindGoesAtTheStart) {
+  SetBooks(2, {});
+  const std::string workFile = FileSystem().TempFolder() + "RIRkilld";
+  const Strings left = {workFile + "1", folder_ + ".book2.rir.Kil1ed"};
+  for (const std::string& path : left) {
+    std::ofstream(path) << "left";
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  OpenWindow();
+  for (const std::string& path : left) {
+    EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  }
   EndProgram();
 }
 
