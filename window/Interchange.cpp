@@ -67,14 +67,16 @@ void TAddress::ImportvCardorCSV1Click() {
     ShowMessage(*name + " holds neither vCards nor CSV with a known header row");
     return;
   }
+  ReadChangedBook();
   TStoreImportTarget target(*Addresses);
   TImportSummary summary;
   const std::string source = AnsiToUtf8(NamePartOf(*name));
   CountUnnamed(file, source, summary);
   ImportPeople(file.People, source, TOnDuplicate::kSkip, target, summary);
-  SaveBook();
   FillNames();
+  Addresses->Commit();
   ShowSelected();
+  SaveBook();
   ShowMessage(ShownInBookText(SummaryText(summary)));
 }
 
@@ -87,6 +89,7 @@ void TAddress::ExportBookasvCard1Click() {
   if (!name) {
     return;
   }
+  ReadChangedBook();
   TStringList keys;
   Addresses->FillKeyList(keys);
   std::vector<TAddressRecord> people;

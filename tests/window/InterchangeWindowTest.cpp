@@ -45,6 +45,7 @@ TEST_F(InterchangeWindowTest, AnImportedFileFillsTheListAndItsSummaryIsShown) {
   w.ImportvCardorCSV1->UserClick();
   ASSERT_EQ(services_.openDialogs.size(), 1u);
   EXPECT_EQ(ListedNames(), (Strings{"Ann", "Zo\xEB"}));
+  EXPECT_FALSE(w.Addresses->Changed());  // the book file holds the import already
   EXPECT_EQ(services_.MessageTexts(),
             Strings{"Added 1, replaced 0, skipped 2, numbered 0\n"
                     "phone.vcf, card 3 at line 11 (Ji?\xED): Name holds a character that code "
