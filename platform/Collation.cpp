@@ -1,7 +1,6 @@
 #include "platform/Collation.h"
 
 #include <unicode/ucol.h>
-#include <unicode/ucoleitr.h>
 #include <unicode/uset.h>
 #include <unicode/ustring.h>
 
@@ -120,23 +119,34 @@ AsciiWeights MakeAsciiWeights(const UCollator* collator) {
     const int32_t length = uset_getItem(tailored, i, &start, &end, text, 64, &status);
     joined = length > 1 && AllAscii(text, length);
   }
-  uset_close(tailored);
-  if (joined) {
-    return weights;
-  }
-  for (UChar c = 1; c < 0x80; ++c) {
-    status = U_ZERO_ERROR;
-    UCollationElements* elements = ucol_openElements(collator, &c, 1, &status);
-    const int32_t first = ucol_next(elements, &status);
-    const int32_t second = ucol_next(elements, &status);
-    ucol_closeElements(elements);
-    if (U_SUCCESS(status) && first != UCOL_NULLORDER && second == UCOL_NULLORDER &&
-        ucol_primaryOrder(first) != 0) {
-      weights.primary[c] = static_cast<std::uint32_t>(ucol_primaryOrder(first));
-      weights.secondary[c] = static_cast<std::uint32_t>(ucol_secondaryOrder(first));
+  // The root collation gives each printable ASCII character one collation element, and its
+  // sort key is that element's primary weight, 01, its secondary weight. A character the
+  // tailoring changes may expand, and stays out of the table.
+  for (UChar c = 0x20; c < 0x7f && !joined; ++c) {
+    if (uset_contains(tailored, c)) {
+      continue;
     }
+    std::uint8_t key[32];
+    const int32_t length = ucol_getSortKey(collator, &c, 1, key, sizeof key);
+    std::uint8_t* const keyEnd = key + std::clamp<int32_t>(length, 0, sizeof key);
+    std::uint8_t* const separator = std::find(key, keyEnd, std::uint8_t{1});
+    std::uint8_t* const stop = std::find(std::min(separator + 1, keyEnd), keyEnd, std::uint8_t{0});
+    const auto primaryBytes = separator - key;
+    const auto secondaryBytes = stop - (separator + 1);
+    if (primaryBytes < 1 || primaryBytes > 4 || secondaryBytes < 1 || secondaryBytes > 2) {
+      continue;
+    }
+    for (std::uint8_t* byte = key; byte < separator; ++byte) {
+      weights.primary[c] = (weights.primary[c] << 8) | *byte;
+    }
+    weights.primary[c] <<= 8 * (4 - primaryBytes);
+    for (std::uint8_t* byte = separator + 1; byte < stop; ++byte) {
+      weights.secondary[c] = (weights.secondary[c] << 8) | *byte;
+    }
+    weights.secondary[c] <<= 8 * (2 - secondaryBytes);
   }
-  weights.usable = true;
+  uset_close(tailored);
+  weights.usable = !joined;
   return weights;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
 #include <unicode/uset.h>
 
 #include <random>
@@ -102,10 +103,20 @@ TEST_F(Text, AsciiKeysCompareAsTheCollatorComparesThem) {
   }
 }
 
-// The table relies on the root collation joining no two ASCII characters into one element.
-TEST_F(Text, TheRootCollationHasNoContractionOfAsciiCharactersAlone) {
+// The table relies on the root collation giving each printable ASCII character one collation
+// element and joining no two ASCII characters into one.
+TEST_F(Text, TheRootCollationGivesAsciiCharactersOneElementEachAndNoContraction) {
   UErrorCode status = U_ZERO_ERROR;
   UCollator* root = ucol_open("", &status);
+  for (UChar c = 0x20; c < 0x7f; ++c) {
+    UCollationElements* elements = ucol_openElements(root, &c, 1, &status);
+    int count = 0;
+    while (ucol_next(elements, &status) != UCOL_NULLORDER) {
+      ++count;
+    }
+    ucol_closeElements(elements);
+    EXPECT_EQ(count, 1) << "character " << static_cast<int>(c);
+  }
   USet* contractions = uset_openEmpty();
   ucol_getContractionsAndExpansions(root, contractions, nullptr, true, &status);
   ASSERT_TRUE(U_SUCCESS(status));
