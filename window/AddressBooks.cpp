@@ -151,8 +151,10 @@ void TAddress::ADClick(int slot) {
 void TAddress::ADRClick(int slot) {
   ReadChangedBook();
   const std::string file = BookFile(slot);
+  // Only the person shown is moved: a new or renamed name leaves the selected entry alone.
+  const bool shownIsSelected = ShownName() == SelectedKey();
   const bool copied = IsOpenBook(file) ? CopyIntoOpenBook() : CopyThroughMoveto(file);
-  if (copied && slot == 2) {
+  if (copied && slot == 2 && shownIsSelected) {
     exDeleteClick();
   }
 }

@@ -302,6 +302,45 @@ TEST_F(AddressBooksTest, MovingWithAnEmptyNameCopiesAndDeletesNothing) {
   EXPECT_EQ(NamesIn(BookPath(2)), Strings{});
 }
 
+// Book 2 takes a name the list does not select (a person being added, or a selected entry
+// given a new name): it is copied and the selected entry stays.
+struct UnselectedNameCase {
+  const char* what;
+  bool adding;
+  const char* name;
+};
+
+void PrintTo(const UnselectedNameCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class MoveUnselectedNameTest : public AddressBooksTest,
+                               public ::testing::WithParamInterface<UnselectedNameCase> {};
+
+TEST_P(MoveUnselectedNameTest, IntoBookTwoItIsCopiedAndNothingIsDeleted) {
+  const UnselectedNameCase& c = GetParam();
+  TAddress& w = OpenFiveBooks();
+  if (c.adding) {
+    w.exAdd->UserClick();
+  }
+  Type(*w.Edit1, c.name);
+  services_.answers.push_back(mrYes);
+  w.ADR2->UserClick();
+
+  EXPECT_TRUE(services_.questions.empty());
+  EXPECT_EQ(ListedNames(), (Strings{"Ann", "Bob"}));
+  EXPECT_EQ(NamesIn(BookPath(2)), (Strings{c.name}));
+  EndProgram();
+  EXPECT_EQ(NamesIn(BookPath(3)), (Strings{"Ann", "Bob"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MoveUnselectedNameTest,
+    ::testing::Values(UnselectedNameCase{"while adding", true, "Cy"},
+                      UnselectedNameCase{"renamed in the field", false, "Ann Two"},
+                      UnselectedNameCase{"differing in letter case", false, "ann"}),
+    TableCaseName());
+
 TEST_F(AddressBooksTest, AMoveIntoTheOpenBookAddsThroughItAndLosesNoChange) {
   TAddress& w = OpenFiveBooks();
   w.ADR3->UserClick();
