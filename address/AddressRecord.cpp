@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "platform/CodePage.h"
+#include "store/BookText.h"
+#include "store/StoreErrors.h"
+
 namespace lumbrel {
 
 using R = TAddressRecord;
@@ -53,6 +57,32 @@ std::vector<std::uint8_t> PackRecord(const TAddressRecord& record) {
   }
   block.push_back(0);
   return block;
+}
+
+std::vector<std::uint8_t> PackRecord(const TAddressRecord& record, int codePage,
+                                     const std::string& fileName) {
+  TAddressRecord stored;
+  for (const TAddressField& field : kAddressFields) {
+    stored.*field.Member = StoredText(record.*field.Member, codePage, fileName);
+  }
+  return PackRecord(stored);
+}
+
+std::string RecordRefusal(const TAddressRecord& record, int codePage, const std::string& fileName) {
+  for (const TAddressField& field : kAddressFields) {
+    if (std::string refused = RefusedCharacter(record.*field.Member, codePage); !refused.empty()) {
+      return CharacterRefusedText(refused, fileName, codePage);
+    }
+  }
+  return "";
+}
+
+TAddressRecord UnpackRecord(const void* data, int size, int codePage) {
+  TAddressRecord record = UnpackRecord(data, size);
+  for (const TAddressField& field : kAddressFields) {
+    record.*field.Member = DecodeText(record.*field.Member, codePage);
+  }
+  return record;
 }
 
 TAddressRecord UnpackRecord(const void* data, int size) {

@@ -7,7 +7,8 @@
 
 namespace lumbrel {
 
-// One person: 21 texts of 8-bit characters in the ANSI code page, never containing a zero byte.
+// One person: 21 texts, never containing a zero byte; UTF-8 in the program, and in a data block
+// in the encoding of the book that holds it.
 // The member order is the order of the fields in the data block (the title is field 9).
 struct TAddressRecord {
   std::string Name;
@@ -36,7 +37,8 @@ struct TAddressRecord {
 };
 
 // One field of the record: its member, its name, the control that shows it in the address
-// window, and the control's input limit in characters (a line break in Notes counts two).
+// window, and the control's input limit in characters, however many bytes they take (a line
+// break in Notes counts two).
 struct TAddressField {
   std::string TAddressRecord::*Member;
   const char* Name;
@@ -61,5 +63,16 @@ std::vector<std::uint8_t> PackRecord(const TAddressRecord& record);
 // end of the block ends there and the fields after it are empty; bytes after the 21st zero
 // byte are ignored. size <= 0 gives an empty record.
 TAddressRecord UnpackRecord(const void* data, int size);
+
+// The same between a record in UTF-8 and a block of book, in the book's encoding. Packing
+// raises the store's EStoreIndexError kCharacterRefused when the book cannot hold a character.
+// The book is named by fileName in that message.
+std::vector<std::uint8_t> PackRecord(const TAddressRecord& record, int codePage,
+                                     const std::string& fileName);
+// Why a book in codePage, the file fileName, cannot hold record: the refusal naming the first
+// character the code page lacks and how to convert the book; empty when it can hold it.
+std::string RecordRefusal(const TAddressRecord& record, int codePage, const std::string& fileName);
+// A block of a book whose text is in codePage (see TItemStore::CodePage), as UTF-8.
+TAddressRecord UnpackRecord(const void* data, int size, int codePage);
 
 }  // namespace lumbrel

@@ -1,10 +1,14 @@
 #include "address/RegFiles.h"
 
 #include <algorithm>
+#include <unicode/ustring.h>
+
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 
 namespace lumbrel {
@@ -46,6 +50,56 @@ Number GetLittleEndian(const std::uint8_t* from) {
     value = static_cast<Number>(value << 8 | from[i]);
   }
   return value;
+}
+
+// A text value holds the legacy code page's bytes and one NUL, as the old program wrote it; a
+// text that code page cannot hold is kept in UTF-16 (little-endian, two NULs), as newer
+// registry files write every text. Only UTF-16 has a NUL before its last byte.
+std::vector<std::uint8_t> TextToData(const std::string& text) {
+  std::vector<std::uint8_t> data;
+  if (std::optional<std::string> stored = EncodeText(text, LegacyCodePage())) {
+    data.assign(stored->begin(), stored->end());
+    data.push_back(0);
+    return data;
+  }
+  std::u16string units(text.size(), u'\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()),
+                       &length, text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr,
+                       &status);
+  units.resize(static_cast<std::size_t>(length));
+  for (char16_t unit : units) {
+    data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    data.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  data.insert(data.end(), {0, 0});
+  return data;
+}
+
+std::string DataToText(const std::uint8_t* bytes, std::size_t length) {
+  const void* nul = std::memchr(bytes, 0, length);
+  const std::size_t end = nul != nullptr ? static_cast<const std::uint8_t*>(nul) - bytes : length;
+  if (end + 1 >= length) {
+    return DecodeText(std::string_view(reinterpret_cast<const char*>(bytes), end),
+                      LegacyCodePage());
+  }
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < length; i += 2) {
+    const auto unit = static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8);
+    if (unit == 0) {
+      break;
+    }
+    units.push_back(unit);
+  }
+  std::string text(units.size() * 3, '\0');
+  int32_t size = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(text.data(), static_cast<int32_t>(text.size()), &size,
+                     reinterpret_cast<const UChar*>(units.data()),
+                     static_cast<int32_t>(units.size()), 0xFFFD, nullptr, &status);
+  text.resize(U_SUCCESS(status) ? static_cast<std::size_t>(size) : 0);
+  return text;
 }
 
 }  // namespace
@@ -248,11 +302,8 @@ TVariant TRegFile::DataToVariant(std::uint32_t regType, const void* data, std::i
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   auto length = static_cast<std::size_t>(size < 0 ? 0 : size);
   switch (regType) {
-    case REG_SZ: {
-      const void* nul = std::memchr(bytes, 0, length);
-      std::size_t end = nul != nullptr ? static_cast<const std::uint8_t*>(nul) - bytes : length;
-      return TVariant(std::string(reinterpret_cast<const char*>(bytes), end));
-    }
+    case REG_SZ:
+      return TVariant(DataToText(bytes, length));
     case REG_DWORD:
       if (length == 4) {
         return TVariant(static_cast<std::int32_t>(GetLittleEndian<std::uint32_t>(bytes)));
@@ -311,9 +362,7 @@ std::vector<std::uint8_t> TRegFile::VariantToData(const TVariant& value, std::ui
     }
     case varString:
       regType = REG_SZ;
-      data.assign(value.String().begin(), value.String().end());
-      data.push_back(0);
-      return data;
+      return TextToData(value.String());
     default:
       throw ERegFileError("Invalid variant type");
   }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "bench/SyntheticBook.h"
-#include "platform/CodePage.h"
 
 namespace lumbrel::bench {
 namespace {
@@ -36,7 +35,7 @@ bool WritePeopleDatabase(const std::string& fileName, const std::vector<int>& pe
   ok = ok &&
        sqlite3_prepare_v2(db, "INSERT INTO people VALUES(?, ?)", -1, &insert, nullptr) == SQLITE_OK;
   for (std::size_t i = 0; ok && i < people.size(); ++i) {
-    const std::string name = AnsiToUtf8(SyntheticKey(people[i]));
+    const std::string name = SyntheticKey(people[i]);
     const std::string record = SyntheticRecord(people[i]);
     sqlite3_bind_text(insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(insert, 2, record.data(), static_cast<int>(record.size()), SQLITE_TRANSIENT);
@@ -68,7 +67,7 @@ int main(int argc, char** argv) {
   // Person 16 × 12 × k is a Smith called Anna: a name in plain ASCII, easy to pass on.
   if (n > 0) {
     const int middle = n / 2 / 192 * 192;
-    std::printf("%s\n", lumbrel::AnsiToUtf8(SyntheticKey(middle)).c_str());
+    std::printf("%s\n", SyntheticKey(middle).c_str());
   }
   return 0;
 }

@@ -188,7 +188,7 @@ BENCHMARK(Close)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 int main(int argc, char** argv) {
   lumbrel::BenchFolder books;
   lumbrel::folder = &books;
-  lumbrel::SetAnsiCodePage(1252);
+  lumbrel::SetLegacyCodePage(1252);
   lumbrel::SetCollationLocale("en_US");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

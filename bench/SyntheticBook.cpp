@@ -13,10 +13,10 @@ namespace lumbrel::bench {
 namespace {
 
 const char* const kSurnames[] = {
-    "Smith", "Jones", "M\xfcller", "Garc\xed\x61", "Brown",    "Taylor", "Wilson",  "Dubois",
-    "Rossi", "Novak", "Lind",      "O'Neill",      "Kowalski", "Evans",  "Fischer", "Moreau"};
-const char* const kGivenNames[] = {"Anna", "Ben",  "Chlo\xe9", "David", "Eva",   "Frank",
-                                   "Gina", "Hugo", "Iris",     "Jonas", "Karin", "Liam"};
+    "Smith", "Jones", "M\u00fcller", "Garc\u00eda", "Brown",    "Taylor", "Wilson",  "Dubois",
+    "Rossi", "Novak", "Lind",        "O'Neill",     "Kowalski", "Evans",  "Fischer", "Moreau"};
+const char* const kGivenNames[] = {"Anna", "Ben",  "Chlo\u00e9", "David", "Eva",   "Frank",
+                                   "Gina", "Hugo", "Iris",       "Jonas", "Karin", "Liam"};
 
 }  // namespace
 

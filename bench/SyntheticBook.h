@@ -4,7 +4,7 @@
 #include <vector>
 
 // The people of the benchmarks' synthetic address books: realistic names (some with accented
-// letters of code page 1252) and records of about 170 bytes, the same for every run.
+// letters, in UTF-8) and records of about 170 bytes, the same for every run.
 
 namespace lumbrel::bench {
 

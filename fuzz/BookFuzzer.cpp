@@ -41,7 +41,7 @@ int ReadInPlace(const std::string& book) {
     TStoreReader reader(book);
     for (int i = 0; i < reader.Count(); ++i) {
       int position = -1;
-      FUZZ_CHECK(reader.Find(reader.Key(i), position));
+      FUZZ_CHECK(reader.Find(DecodeText(reader.Key(i), reader.CodePage()), position));
       try {
         reader.Read(i);
       } catch (const EStoreError&) {
@@ -58,7 +58,7 @@ int ReadInPlace(const std::string& book) {
 }  // namespace lumbrel::fuzzing
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  lumbrel::SetAnsiCodePage(1252);
+  lumbrel::SetLegacyCodePage(1252);
   lumbrel::SetCollationLocale("en_US");
   lumbrel::fuzzing::Scratch::Get();
   return 0;

@@ -1,6 +1,7 @@
 #include "platform/CodePage.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -26,6 +27,9 @@ constexpr Language kLanguages[] = {
     {"yi", 1255}, {"ar", 1256}, {"fa", 1256}, {"ur", 1256}, {"et", 1257}, {"lv", 1257},
     {"lt", 1257}, {"vi", 1258}, {"th", 874},
 };
+
+// Where the bytes a code page leaves undefined stand among the private-use characters.
+constexpr char16_t kUndefinedByteBase = 0xF700;
 
 // One code page's bytes decoded to Unicode, and the reverse map for encoding.
 struct CodePageTable {
@@ -56,14 +60,14 @@ const CodePageTable& TableFor(int codePage) {
     status = U_ZERO_ERROR;
     ucnv_reset(converter);
     ucnv_toUnicode(converter, &target, out + 4, &source, &in + 1, nullptr, true, &status);
-    char16_t unit = (U_SUCCESS(status) && target == out + 1) ? out[0] : u'\uFFFD';
-    if (unit == 0x1A && byte != 0x1A) {
-      unit = u'\uFFFD';  // ICU's substitution for an undefined byte
+    char16_t unit = (U_SUCCESS(status) && target == out + 1) ? out[0] : u'\x1A';
+    // Undefined (ICU substitutes) or a second byte for a character: kept apart, so that every
+    // byte comes back as itself.
+    if ((unit == 0x1A && byte != 0x1A) || table.fromUnicode.contains(unit)) {
+      unit = static_cast<char16_t>(kUndefinedByteBase + byte);
     }
     table.toUnicode[byte] = unit;
-    if (unit != u'\uFFFD') {
-      table.fromUnicode.emplace(unit, static_cast<unsigned char>(byte));
-    }
+    table.fromUnicode.emplace(unit, static_cast<unsigned char>(byte));
   }
   ucnv_close(converter);
   return tables.emplace(codePage, std::move(table)).first->second;
@@ -84,6 +88,33 @@ std::string LocaleFromEnvironment() {
   return "C";
 }
 
+// The table of a legacy code page, looked up again only when the code page changes.
+const CodePageTable& CachedTable(int codePage) {
+  thread_local int page = 0;
+  thread_local const CodePageTable* table = nullptr;
+  if (codePage != page) {
+    table = &TableFor(codePage);
+    page = codePage;
+  }
+  return *table;
+}
+
+// Calls take(character, its UTF-8) for each character of text; a byte that is not UTF-8 comes
+// as a negative character.
+template <typename Take>
+void ForEachCharacter(std::string_view text, Take&& take) {
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(text.data(), i, length, c);
+    if (!take(c, text.substr(start, i - start))) {
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int CodePageForLocale(std::string_view locale) {
@@ -100,7 +131,7 @@ int CodePageForLocale(std::string_view locale) {
   return 1252;
 }
 
-int AnsiCodePage() {
+int LegacyCodePage() {
   int& codePage = ChosenCodePage();
   if (codePage == 0) {
     const char* forced = std::getenv("LUMBREL_CODEPAGE");
@@ -111,44 +142,74 @@ int AnsiCodePage() {
   return codePage;
 }
 
-namespace {
-
-// The table of the code page in use, looked up again only when the code page changes.
-const CodePageTable& CurrentTable() {
-  thread_local int page = 0;
-  thread_local const CodePageTable* table = nullptr;
-  if (int current = AnsiCodePage(); current != page) {
-    table = &TableFor(current);
-    page = current;
-  }
-  return *table;
-}
-
-}  // namespace
-
-void SetAnsiCodePage(int codePage) {
+void SetLegacyCodePage(int codePage) {
   ChosenCodePage() = codePage;
 }
 
-void AnsiToUtf16(std::string_view ansi, std::u16string& text) {
-  const CodePageTable& table = CurrentTable();
-  text.resize(ansi.size());
-  for (std::size_t i = 0; i < ansi.size(); ++i) {
-    text[i] = table.toUnicode[static_cast<unsigned char>(ansi[i])];
+std::string CodePageName(int codePage) {
+  return codePage == kUtf8CodePage ? "UTF-8" : "code page " + std::to_string(codePage);
+}
+
+void TUtf8Check::Add(std::string_view bytes) {
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!valid_) {
+      return;
+    }
+    if (pending_ > 0) {
+      valid_ = byte >= low_ && byte <= high_;
+      low_ = 0x80;
+      high_ = 0xBF;
+      --pending_;
+      continue;
+    }
+    if (byte < 0x80) {
+      continue;
+    }
+    // The lead byte says how many continuation bytes follow and, for some, narrows the first
+    // of them so that overlong forms, surrogates and code points past U+10FFFF are refused.
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      pending_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      pending_ = 2;
+      low_ = byte == 0xE0 ? 0xA0 : 0x80;
+      high_ = byte == 0xED ? 0x9F : 0xBF;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      pending_ = 3;
+      low_ = byte == 0xF0 ? 0x90 : 0x80;
+      high_ = byte == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      valid_ = false;
+    }
   }
 }
 
-std::u16string AnsiToUtf16(std::string_view ansi) {
-  std::u16string text;
-  AnsiToUtf16(ansi, text);
-  return text;
+void DecodeText(std::string_view stored, int codePage, std::u16string& text) {
+  if (codePage == kUtf8CodePage) {
+    text.resize(stored.size());
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                         &length, stored.data(), static_cast<int32_t>(stored.size()), 0xFFFD,
+                         nullptr, &status);
+    text.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+    return;
+  }
+  const CodePageTable& table = CachedTable(codePage);
+  text.resize(stored.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    text[i] = table.toUnicode[static_cast<unsigned char>(stored[i])];
+  }
 }
 
-std::string AnsiToUtf8(std::string_view ansi) {
-  const CodePageTable& table = CurrentTable();
+std::string DecodeText(std::string_view stored, int codePage) {
+  if (codePage == kUtf8CodePage) {
+    return std::string(stored);
+  }
+  const CodePageTable& table = CachedTable(codePage);
   std::string text;
-  text.reserve(ansi.size());
-  for (char byte : ansi) {
+  text.reserve(stored.size());
+  for (char byte : stored) {
     char16_t unit = table.toUnicode[static_cast<unsigned char>(byte)];
     char buffer[U8_MAX_LENGTH];
     int32_t length = 0;
@@ -158,25 +219,68 @@ std::string AnsiToUtf8(std::string_view ansi) {
   return text;
 }
 
-std::optional<std::string> Utf8ToAnsi(std::string_view utf8) {
-  const CodePageTable& table = CurrentTable();
-  std::string text;
-  text.reserve(utf8.size());
-  int32_t i = 0;
-  const auto length = static_cast<int32_t>(utf8.size());
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(utf8.data(), i, length, c);
-    if (c < 0) {
-      return std::nullopt;
-    }
-    auto found = table.fromUnicode.find(static_cast<char32_t>(c));
-    if (found == table.fromUnicode.end()) {
-      return std::nullopt;
-    }
-    text.push_back(static_cast<char>(found->second));
+std::optional<std::string> EncodeText(std::string_view text, int codePage) {
+  if (codePage == kUtf8CodePage) {
+    return IsUtf8(text) ? std::optional<std::string>(text) : std::nullopt;
   }
-  return text;
+  const CodePageTable& table = CachedTable(codePage);
+  std::string stored;
+  stored.reserve(text.size());
+  bool whole = true;
+  ForEachCharacter(text, [&](UChar32 c, std::string_view) {
+    auto found = c < 0 ? table.fromUnicode.end() : table.fromUnicode.find(static_cast<char32_t>(c));
+    whole = found != table.fromUnicode.end();
+    if (whole) {
+      stored.push_back(static_cast<char>(found->second));
+    }
+    return whole;
+  });
+  return whole ? std::optional<std::string>(std::move(stored)) : std::nullopt;
+}
+
+std::string RefusedCharacter(std::string_view text, int codePage) {
+  std::string refused;
+  ForEachCharacter(text, [&](UChar32 c, std::string_view character) {
+    const bool held =
+        c >= 0 && (codePage == kUtf8CodePage ||
+                   CachedTable(codePage).fromUnicode.contains(static_cast<char32_t>(c)));
+    if (!held) {
+      refused = c < 0 ? std::string("\uFFFD") : std::string(character);
+    }
+    return held;
+  });
+  return refused;
+}
+
+std::string_view CutText(std::string_view stored, std::size_t bytes, int codePage) {
+  if (stored.size() <= bytes) {
+    return stored;
+  }
+  std::size_t end = bytes;
+  if (codePage == kUtf8CodePage) {
+    // Back over continuation bytes to the start of the character that does not fit.
+    while (end > 0 && (static_cast<unsigned char>(stored[end]) & 0xC0) == 0x80) {
+      --end;
+    }
+  }
+  return stored.substr(0, end);
+}
+
+std::size_t CharacterOffset(std::string_view text, std::size_t characters) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters-- == 0) {
+      return i;
+    }
+  }
+  return text.size();
+}
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) {
+    count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  }
+  return count;
 }
 
 }  // namespace lumbrel

@@ -220,13 +220,16 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
-int CompareKeys(std::string_view a, std::string_view b) {
+int CompareKeys(std::string_view a, std::string_view b, int codePage) {
   UCollationResult result = UCOL_EQUAL;
-  if (IsAscii(a) && IsAscii(b)) {
+  const bool ascii = IsAscii(a) && IsAscii(b);
+  if (ascii) {
     const AsciiWeights& weights = CurrentAsciiWeights();
     if (int order = 0; weights.usable && CompareByTable(weights, a, b, order)) {
       return order;
     }
+  }
+  if (ascii || codePage == kUtf8CodePage) {
     // ASCII text is its own UTF-8: the collator reads it as it stands.
     UErrorCode status = U_ZERO_ERROR;
     result = ucol_strcollUTF8(CurrentCollator(), a.data(), static_cast<int32_t>(a.size()), b.data(),
@@ -235,14 +238,18 @@ int CompareKeys(std::string_view a, std::string_view b) {
     // Comparisons run in every lookup: the decoded keys reuse their buffers.
     thread_local std::u16string left;
     thread_local std::u16string right;
-    AnsiToUtf16(a, left);
-    AnsiToUtf16(b, right);
+    DecodeText(a, codePage, left);
+    DecodeText(b, codePage, right);
     result = ucol_strcoll(CurrentCollator(), reinterpret_cast<const UChar*>(left.data()),
                           static_cast<int32_t>(left.size()),
                           reinterpret_cast<const UChar*>(right.data()),
                           static_cast<int32_t>(right.size()));
   }
   return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
+}
+
+int CompareKeys(std::string_view a, std::string_view b) {
+  return CompareKeys(a, b, kUtf8CodePage);
 }
 
 void SetCollationLocale(std::string_view locale) {

@@ -5,9 +5,11 @@
 
 namespace lumbrel {
 
-// The one key comparison of the program: stored 8-bit text decoded from the ANSI code page and
-// collated for the user's locale (LC_ALL, LC_COLLATE, LANG) ignoring letter case, so "smith"
-// and "Smith" are equal. Returns less than, equal to or greater than zero.
+// The one key comparison of the program: text collated for the user's locale (LC_ALL,
+// LC_COLLATE, LANG) ignoring letter case, so "smith" and "Smith" are equal. Returns less than,
+// equal to or greater than zero. Keys as a book stores them are decoded with the book's code
+// page; the two-argument form compares the program's own text (UTF-8).
+int CompareKeys(std::string_view a, std::string_view b, int codePage);
 int CompareKeys(std::string_view a, std::string_view b);
 
 // Fixes the locale of the comparison ("de_DE", "sv_SE.UTF-8", "C"); empty goes back to the

@@ -101,7 +101,8 @@ int TStrings::CompareStrings(const std::string& a, const std::string& b) const {
   return a.compare(b);
 }
 
-TStringList::TStringList() : TStringList(CompareKeys) {}
+TStringList::TStringList()
+    : TStringList([](const std::string& a, const std::string& b) { return CompareKeys(a, b); }) {}
 
 TStringList::TStringList(Comparison compare) : compare_(std::move(compare)) {}
 

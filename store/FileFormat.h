@@ -6,8 +6,8 @@
 
 // The layout of an item store file (".RIR") and of the working files of an open store.
 //
-// Integers are int32, little-endian. A key is 1 to 255 bytes of the ANSI code page ended by one
-// zero byte; a key never holds a zero byte.
+// Integers are int32, little-endian. A key is 1 to 255 bytes of text ended by one zero byte, in
+// UTF-8 or, in a book of the old program, its Windows code page; a key never holds a zero byte.
 //
 // Store file (D = length of the data section, X = length of the index section):
 //

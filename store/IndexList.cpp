@@ -82,7 +82,7 @@ int TMyStringList::IndexOf(const std::string& key) const {
     return Find(key, index) ? index : -1;
   }
   for (int i = 0; i < count_; ++i) {
-    if (CompareKeys(items_[i].key, key) == 0) {
+    if (CompareKeys(items_[i].key, key, codePage_) == 0) {
       return i;
     }
   }
@@ -91,17 +91,18 @@ int TMyStringList::IndexOf(const std::string& key) const {
 
 bool TMyStringList::Find(const std::string& key, int& index) const {
   return FindSorted(
-      count_, [&](int i) { return CompareKeys(items_[i].key, key); }, duplicates_, index);
+      count_, [&](int i) { return CompareKeys(items_[i].key, key, codePage_); }, duplicates_,
+      index);
 }
 
 bool TMyStringList::FindSpelling(const std::string& key, int& index) const {
   if (!Find(key, index)) {
     return false;
   }
-  while (index > 0 && CompareKeys(items_[index - 1].key, key) == 0) {
+  while (index > 0 && CompareKeys(items_[index - 1].key, key, codePage_) == 0) {
     --index;
   }
-  for (int i = index; i < count_ && CompareKeys(items_[i].key, key) == 0; ++i) {
+  for (int i = index; i < count_ && CompareKeys(items_[i].key, key, codePage_) == 0; ++i) {
     if (items_[i].key == key) {
       index = i;
       break;
@@ -140,7 +141,7 @@ void TMyStringList::Reverse() {
 }
 
 int TMyStringList::CompareStrings(const std::string& a, const std::string& b) const {
-  return CompareKeys(a, b);
+  return CompareKeys(a, b, codePage_);
 }
 
 void TMyStringList::InsertItem(int index, std::string key) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Strings.h"
 
 namespace lumbrel {
@@ -15,7 +16,8 @@ struct TStringItem {
   TObject* entry = nullptr;
 };
 
-// The store's own string list. Keys compare with CompareKeys (letter case ignored, locale order).
+// The store's own string list. Keys compare with CompareKeys in the list's code page (letter case
+// ignored, locale order).
 // While sorted, keys stand in ascending order, are placed by binary search and the duplicates
 // policy applies. Bad positions raise EStoreListError 14; changing a key's place in a sorted
 // list raises EStoreListError 13.
@@ -56,6 +58,10 @@ class TMyStringList : public TStrings {
   TDuplicates Duplicates() const { return duplicates_; }
   void SetDuplicates(TDuplicates duplicates) { duplicates_ = duplicates; }
 
+  // The code page keys are decoded with for comparing them (the book's).
+  int CodePage() const { return codePage_; }
+  void SetCodePage(int codePage) { codePage_ = codePage; }
+
   // For loading an index that stands in descending order: an unsorted list turned around.
   void Reverse();
   // Declares the list sorted without sorting or checking it.
@@ -74,6 +80,7 @@ class TMyStringList : public TStrings {
   int count_ = 0;
   bool sorted_ = false;
   TDuplicates duplicates_ = TDuplicates::dupIgnore;
+  int codePage_ = kUtf8CodePage;
 };
 
 // Where one item's data block lies in the working data file.

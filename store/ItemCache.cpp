@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/Collation.h"
 #include "platform/TickClock.h"
 
 namespace lumbrel {
@@ -24,7 +25,10 @@ int RoundHalfEven(double x) {
 
 }  // namespace
 
-TCacheList::TCacheList() {
+TCacheList::TCacheList()
+    : TStringList([this](const std::string& a, const std::string& b) {
+        return CompareKeys(a, b, codePage_);
+      }) {
   SetSorted(true);
   SetDuplicates(TDuplicates::dupAccept);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Strings.h"
 
 namespace lumbrel {
@@ -33,6 +34,11 @@ class TCacheList : public TStringList {
   int Locate(const std::string& key, const TObject* entry) const;
   // Destroys the entry at index and removes its element.
   void Remove(int index);
+  // The code page keys are compared in (the book's); set it while the list is empty.
+  void SetCodePage(int codePage) { codePage_ = codePage; }
+
+ private:
+  int codePage_ = kUtf8CodePage;
 };
 
 // The store's cache of recently used data blocks within a budget of bytes; when a new block
@@ -63,6 +69,8 @@ class TItemCache {
   void Remove(const std::string& key, const TObject* entry);
   // Drops every block; the counters stay.
   void Release();
+  // The code page of the keys, as the book stores them; set it while the cache is empty.
+  void SetCodePage(int codePage) { list_.SetCodePage(codePage); }
 
  private:
   void EvictOldest();

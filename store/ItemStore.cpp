@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 
+#include "store/BookText.h"
 #include "store/FileFormat.h"
 #include "store/KeyFilter.h"
 #include "store/StoreErrors.h"
@@ -10,11 +11,6 @@
 
 namespace lumbrel {
 namespace {
-
-// Keys hold at most 255 characters; longer text is cut, as the key type cuts it.
-std::string AsKey(const std::string& text) {
-  return text.substr(0, kMaxKeyLength);
-}
 
 // The data section's length is an int32 in the store file.
 bool FitsDataSection(long long end, int size) {
@@ -37,7 +33,7 @@ TItemStore::~TItemStore() {
 }
 
 void TItemStore::SetFilter(std::string filter) {
-  filter_ = AsKey(filter);
+  filter_ = CutText(filter, kMaxKeyLength, kUtf8CodePage);
 }
 
 void TItemStore::GoToItem(int position) {
@@ -56,8 +52,9 @@ void TItemStore::GoToItem(int position) {
 }
 
 bool TItemStore::FindKey(const std::string& key) {
+  const std::optional<std::string> stored = StoredKey(key, CodePage());
   int position = 0;
-  if (!index_.FindSpelling(AsKey(key), position)) {
+  if (!stored || !index_.FindSpelling(*stored, position)) {
     return false;
   }
   GoToItem(position);
@@ -100,7 +97,9 @@ void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
     Fire(WarnReadOnly, this);
     return;
   }
-  const std::string stored = AsKey(key);
+  // StoredText refuses a character the book cannot hold.
+  const std::string stored(
+      CutText(StoredText(key, CodePage(), fileName_), kMaxKeyLength, CodePage()));
   if (stored.empty() || stored.find('\0') != std::string::npos) {
     RaiseIndexError(kEmptyKey);
   }
@@ -194,7 +193,7 @@ void TItemStore::FillKeyList(TStrings& list) {
     if (n % step == 0) {
       Progress(n / step * 10, poFillList);
     }
-    const std::string& key = index_.Key(n - 1);
+    const std::string key = FromStored(index_.Key(n - 1));
     if (filter_.empty() || KeyMatches(key, filter_)) {
       list.Add(key);
     }

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Component.h"
 #include "platform/Files.h"
 #include "platform/Strings.h"
@@ -22,8 +25,9 @@ using TProgressEvent =
 using TConfirmEvent = std::function<void(TObject* Sender, bool& OK)>;
 using TWrittenBesideEvent = std::function<void(TObject* Sender, const std::string& FileName)>;
 
-// A keyed collection of items in one item store file: each item is a key of at most 255
-// characters and a data block the store does not look into. While a store is open its two
+// A keyed collection of items in one item store file: each item is a key of at most 255 bytes
+// and a data block the store does not look into. Keys go in and come out as UTF-8; the book
+// stores them in its own encoding (see CodePage). While a store is open its two
 // sections live in working files in the temporary folder; the store file is read when the store
 // opens and written by Commit, or when it closes with a change not yet written. One item is current
 // at a time.
@@ -43,6 +47,13 @@ class TItemStore : public TComponent {
   // Why the last assignment of FileName left the store closed; empty after one that worked.
   const std::string& LastOpenError() const { return lastOpenError_; }
 
+  // How the open book stores its text, decided when it opens: in the legacy code page when a
+  // key or a data block holds a byte of 0x80 or more that is not UTF-8, else (a new book, an
+  // ASCII one, one in UTF-8) kUtf8CodePage. A book keeps its encoding.
+  int CodePage() const { return index_.CodePage(); }
+  // Text of the open book as UTF-8.
+  std::string FromStored(std::string_view stored) const { return DecodeText(stored, CodePage()); }
+
   // While set, AddItem, ChangeItem and DeleteItem change nothing and fire WarnReadOnly.
   // Opening and closing a store clear it.
   bool ReadOnly() const { return readOnly_; }
@@ -61,19 +72,20 @@ class TItemStore : public TComponent {
   // delivers (0 for an item whose block lies outside the data section). On an empty store they
   // are not meaningful.
   int ItemIndex() const { return itemIndex_; }
-  const std::string& CurrentKey() const { return currentKey_; }
+  std::string CurrentKey() const { return FromStored(currentKey_); }
   int ItemSize() const { return itemSize_; }
   int ItemCount() const { return index_.Count(); }
 
   // Makes the item whose key equals key (letter case ignored) current; false, and nothing
-  // changes, when there is none. Of several equal keys in a damaged book, the one spelled
-  // exactly as key wins.
+  // changes, when there is none (also when the book cannot hold key). Of several equal keys in
+  // a damaged book, the one spelled exactly as key wins.
   bool FindKey(const std::string& key);
   // The current item's data, ItemSize() bytes; nothing (after WarnNoData) on an empty store.
   // EStoreIndexError 2 when the data cannot be read.
   std::vector<char> GetItem();
-  // Adds an item and makes it current. The key is cut to 255 characters; an empty key or one
-  // with a zero byte is EStoreIndexError 17, a key already present (in any letter case)
+  // Adds an item and makes it current. The stored key is cut to 255 bytes at a character's end;
+  // a character the book cannot hold is EStoreIndexError 19, an empty key or one with a zero
+  // byte EStoreIndexError 17, a key already present (in any letter case)
   // EStoreIndexError 12, data that would take the data section past 2 GiB EStoreIndexError 11;
   // after an error nothing has changed.
   void AddItem(const void* buffer, int size, const std::string& key);
@@ -149,6 +161,8 @@ class TItemStore : public TComponent {
   void SplitFile();
   void LoadIndex();
   void ReadIndexFile();
+  // The encoding of the book just read (see CodePage).
+  int ReadCodePage();
   void WriteIndexFile(TProgressOrigin kind, bool release);
   void SaveAndRelease();
   // Rebuilds the store file from the working files, under the book's writer lock. Gives the failure

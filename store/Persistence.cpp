@@ -226,11 +226,14 @@ void TItemStore::ReadIndexFile() {
     RaiseIndexError(kNotAStoreFile);
   }
   file.Close();
+  const int codePage = ReadCodePage();
+  index_.SetCodePage(codePage);
+  cache_.SetCodePage(codePage);
   // The section stands in descending order when it was written by a store; anything else is
   // sorted rather than trusted, so that lookups work. No entry is dropped.
   bool descending = true;
   for (int i = 1; i < index_.Count() && descending; ++i) {
-    descending = CompareKeys(index_.Key(i - 1), index_.Key(i)) >= 0;
+    descending = CompareKeys(index_.Key(i - 1), index_.Key(i), codePage) >= 0;
   }
   if (descending) {
     index_.Reverse();
@@ -239,6 +242,26 @@ void TItemStore::ReadIndexFile() {
     index_.SetSorted(true);
   }
   Progress(0, poOpen);
+}
+
+int TItemStore::ReadCodePage() {
+  // Dead blocks do not count: packing drops them, and the book must keep its encoding.
+  const auto [length, failure] = dataHandle_.Size();
+  std::vector<TBlockSpan> blocks;
+  for (int i = 0; i < index_.Count(); ++i) {
+    if (!IsUtf8(index_.Key(i))) {
+      return LegacyCodePage();
+    }
+    const TIndex& entry = index_.Entry(i);
+    if (!entry.Damaged && BlockInside(entry.Offset, entry.Size, length)) {
+      blocks.push_back({entry.Offset, entry.Size});
+    }
+  }
+  bool utf8 = false;
+  if (failure != 0 || BlocksAreUtf8(dataHandle_, std::move(blocks), utf8)) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+  return utf8 ? kUtf8CodePage : LegacyCodePage();
 }
 
 void TItemStore::WriteIndexFile(TProgressOrigin kind, bool release) {
@@ -491,6 +514,8 @@ void TItemStore::ForgetStore() {
   index_.DestroyAll();
   index_.SetSorted(true);
   cache_.Release();
+  index_.SetCodePage(kUtf8CodePage);
+  cache_.SetCodePage(kUtf8CodePage);
   itemIndex_ = 0;
   currentKey_.clear();
   itemSize_ = 0;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/ReplaceFile.h"
+#include "store/BookText.h"
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
 #include "store/StoreErrors.h"
@@ -42,9 +43,14 @@ TStoreEditor::TStoreEditor(std::string fileName, bool create, std::chrono::milli
   }
 }
 
-bool TStoreEditor::Find(std::string_view key, int& position) const {
+bool TStoreEditor::Find(std::string_view text, int& position) const {
+  const std::optional<std::string> key = StoredKey(text, CodePage());
+  return key && FindStored(*key, position);
+}
+
+bool TStoreEditor::FindStored(std::string_view key, int& position) const {
   return FindEqualKey(
-      Count(), [&](int i) { return items_[i].key; }, key.substr(0, kMaxKeyLength), position);
+      Count(), [&](int i) { return items_[i].key; }, key, CodePage(), position);
 }
 
 std::vector<char> TStoreEditor::Read(int position) {
@@ -64,13 +70,14 @@ std::vector<char> TStoreEditor::Read(int position) {
   return block;
 }
 
-int TStoreEditor::Add(std::string_view key, std::vector<char> data) {
-  key = key.substr(0, kMaxKeyLength);
+int TStoreEditor::Add(std::string_view text, std::vector<char> data) {
+  const std::string whole = StoredText(text, CodePage(), fileName_);
+  const std::string_view key = CutText(whole, kMaxKeyLength, CodePage());
   if (key.empty() || key.find('\0') != std::string_view::npos) {
     RaiseIndexError(kEmptyKey);
   }
   int position = 0;
-  if (Find(key, position)) {
+  if (FindStored(key, position)) {
     RaiseIndexError(kDuplicateKeys);
   }
   const std::string& stored = addedKeys_.emplace_back(key);

@@ -30,14 +30,18 @@ class TStoreEditor {
 
   const std::string& FileName() const { return fileName_; }
   int Count() const { return static_cast<int>(items_.size()); }
+  // How the book keeps its text: as the file had it (see TStoreReader), UTF-8 for a new book.
+  int CodePage() const { return old_ ? old_->CodePage() : kUtf8CodePage; }
+  // The key at position as the book stores it.
   std::string_view Key(int position) const { return items_.at(position).key; }
   // As TStoreReader::Find.
   bool Find(std::string_view key, int& position) const;
   // The item's data. EStoreIndexError 2 when its block lies outside the data section or cannot
   // be read.
   std::vector<char> Read(int position);
-  // Adds an item and gives its position. The key is cut to 255 characters; an empty key or one
-  // with a zero byte is EStoreIndexError 17, a key already present (in any letter case)
+  // Adds an item and gives its position. The stored key is cut to 255 bytes at a character's
+  // end; a character the book cannot hold is EStoreIndexError 19, an empty key or one with a
+  // zero byte EStoreIndexError 17, a key already present (in any letter case)
   // EStoreIndexError 12.
   int Add(std::string_view key, std::vector<char> data);
   void Change(int position, std::vector<char> data);
@@ -57,6 +61,7 @@ class TStoreEditor {
   };
 
   int WriteStore(TFile& out);
+  bool FindStored(std::string_view key, int& position) const;
   [[noreturn]] void RaiseFileError(int cause, int number) const;
   [[noreturn]] void RaiseIndexError(int number) const;
 

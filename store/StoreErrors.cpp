@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "platform/CodePage.h"
 #include "platform/Files.h"
 
 namespace lumbrel {
@@ -28,17 +29,35 @@ const char* const kTexts[] = {
     "RIR files (*.RIR)|*.RIR|Zir Files (*.*)|*.*",
     "An item's key cannot be empty or contain a zero byte",
     "The file %s has other names (hard links); open a copy of it instead",
+    ("The character \"%s\" cannot be stored in the book %s, which keeps its text in %s as the old "
+     "program wrote it. To store any character, convert the book to UTF-8: lumbrel-book convert "
+     "\"%s\" --to utf-8"),
 };
+
+// text with each %s replaced by the next of arguments.
+std::string Formatted(std::string text, std::initializer_list<std::string> arguments) {
+  std::size_t from = 0;
+  for (const std::string& argument : arguments) {
+    std::size_t slot = text.find("%s", from);
+    if (slot == std::string::npos) {
+      break;
+    }
+    text.replace(slot, 2, argument);
+    from = slot + argument.size();
+  }
+  return text;
+}
 
 }  // namespace
 
 std::string StoreMessageText(int number, const std::string& argument) {
-  std::string text = (number > 0 && number <= kLastMessage) ? kTexts[number] : "";
-  std::size_t slot = text.find("%s");
-  if (slot != std::string::npos) {
-    text.replace(slot, 2, argument);
-  }
-  return text;
+  return Formatted((number > 0 && number <= kLastMessage) ? kTexts[number] : "", {argument});
+}
+
+std::string CharacterRefusedText(const std::string& character, const std::string& fileName,
+                                 int codePage) {
+  return Formatted(kTexts[kCharacterRefused],
+                   {character, fileName, CodePageName(codePage), fileName});
 }
 
 int FileErrorMessage(int cause, int number) {

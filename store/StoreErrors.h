@@ -27,11 +27,17 @@ enum StoreMessage : int {
   kStoreFileFilter = 16,  // not a message: the file-dialog filter for store files
   kEmptyKey = 17,
   kHardLinked = 18,
-  kLastMessage = kHardLinked,
+  kCharacterRefused = 19,
+  kLastMessage = kCharacterRefused,
 };
 
 // The text of message number, with %s replaced by argument.
 std::string StoreMessageText(int number, const std::string& argument = {});
+
+// Why text cannot go into a book kept in a legacy code page: the character, the book, its code
+// page and how to convert the book.
+std::string CharacterRefusedText(const std::string& character, const std::string& fileName,
+                                 int codePage);
 
 // The message for a failure on a file: cause is the failure cause, or 0 when there is none and
 // number is the message.

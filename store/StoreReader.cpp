@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/BookText.h"
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
 #include "store/StoreErrors.h"
@@ -16,7 +17,26 @@ TStoreReader::TStoreReader(std::string fileName, OpenMode mode) : fileName_(std:
   }
   ReadIndexSection();
   ParseEntries();
+  codePage_ = ReadCodePage();
   PutInKeyOrder();
+}
+
+int TStoreReader::ReadCodePage() {
+  // Dead blocks do not count: packing drops them, and the book must keep its encoding.
+  std::vector<TBlockSpan> blocks;
+  for (int i = 0; i < Count(); ++i) {
+    if (!IsUtf8(Key(i))) {
+      return LegacyCodePage();
+    }
+    if (const TBlockPlace place = Place(i); Inside(place)) {
+      blocks.push_back({8 + static_cast<long long>(place.offset), place.size});
+    }
+  }
+  bool utf8 = false;
+  if (BlocksAreUtf8(file_, std::move(blocks), utf8)) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+  return utf8 ? kUtf8CodePage : LegacyCodePage();
 }
 
 void TStoreReader::ReadIndexSection() {
@@ -74,12 +94,12 @@ void TStoreReader::ParseEntries() {
 void TStoreReader::PutInKeyOrder() {
   const bool descending =
       std::adjacent_find(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
-        return CompareKeys(KeyOf(a), KeyOf(b)) < 0;
+        return CompareKeys(KeyOf(a), KeyOf(b), codePage_) < 0;
       }) == entries_.end();
   std::reverse(entries_.begin(), entries_.end());
   if (!descending) {
     std::stable_sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
-      return CompareKeys(KeyOf(a), KeyOf(b)) < 0;
+      return CompareKeys(KeyOf(a), KeyOf(b), codePage_) < 0;
     });
   }
 }
@@ -91,9 +111,10 @@ std::string_view TStoreReader::Key(int position) const {
   return KeyOf(entries_[position]);
 }
 
-bool TStoreReader::Find(std::string_view key, int& position) const {
-  return FindEqualKey(
-      Count(), [&](int i) { return KeyOf(entries_[i]); }, key.substr(0, kMaxKeyLength), position);
+bool TStoreReader::Find(std::string_view text, int& position) const {
+  const std::optional<std::string> key = StoredKey(text, codePage_);
+  return key && FindEqualKey(
+                    Count(), [&](int i) { return KeyOf(entries_[i]); }, *key, codePage_, position);
 }
 
 TStoreReader::TBlockPlace TStoreReader::Place(int position) const {

@@ -6,18 +6,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Collation.h"
 #include "platform/Files.h"
 #include "platform/Strings.h"
 
 namespace lumbrel {
 
-// Binary search over count keys in ascending key order, keyAt(i) giving key i: true and the
-// position of the key equal to key (letter case ignored; of several equal keys, the first one
-// spelled exactly as key, else the first of them), or false and where key would go.
+// Binary search over count keys in ascending key order, keyAt(i) giving key i, all stored in
+// codePage: true and the position of the key equal to key (letter case ignored; of several
+// equal keys, the first one spelled exactly as key, else the first of them), or false and
+// where key would go.
 template <class KeyAt>
-bool FindEqualKey(int count, KeyAt keyAt, std::string_view key, int& position) {
-  auto compareAt = [&](int i) { return CompareKeys(keyAt(i), key); };
+bool FindEqualKey(int count, KeyAt keyAt, std::string_view key, int codePage, int& position) {
+  auto compareAt = [&](int i) { return CompareKeys(keyAt(i), key, codePage); };
   if (!FindSorted(count, compareAt, TDuplicates::dupError, position)) {
     return false;
   }
@@ -40,7 +42,8 @@ bool FindEqualKey(int count, KeyAt keyAt, std::string_view key, int& position) {
 // it in place while it is read (a writer that renames a new file over it leaves this one whole).
 //
 // Keys stand in ascending key order. An index that is not in the descending order a store
-// writes is sorted rather than trusted; no entry is dropped.
+// writes is sorted rather than trusted; no entry is dropped. The book's encoding is decided as
+// the store decides it (see TItemStore::CodePage); keys are given as the book stores them.
 class TStoreReader {
  public:
   // Where an item's block lies in the data section.
@@ -56,10 +59,11 @@ class TStoreReader {
 
   const std::string& FileName() const { return fileName_; }
   int Count() const { return static_cast<int>(entries_.size()); }
+  int CodePage() const { return codePage_; }
   // The key at position (0 to Count()-1); it lives as long as the reader.
   std::string_view Key(int position) const;
-  // The position of the key equal to key (letter case ignored; of several equal keys, the one
-  // spelled exactly as key); false when there is none.
+  // The position of the key equal to key (UTF-8; letter case ignored; of several equal keys,
+  // the one spelled exactly as key); false when there is none or the book cannot hold key.
   bool Find(std::string_view key, int& position) const;
   // The data of the item at position. EStoreIndexError 2 when its block lies outside the data
   // section or cannot be read whole.
@@ -86,6 +90,7 @@ class TStoreReader {
   void ReadIndexSection();
   void ParseEntries();
   void PutInKeyOrder();
+  int ReadCodePage();
   [[noreturn]] void RaiseFileError(int cause, int number) const;
   [[noreturn]] void RaiseIndexError(int number) const;
 
@@ -95,6 +100,7 @@ class TStoreReader {
   std::unique_ptr<char[]> section_;  // the index section as read, not zeroed first
   std::size_t sectionLength_ = 0;
   std::vector<Entry> entries_;
+  int codePage_ = kUtf8CodePage;
 };
 
 }  // namespace lumbrel

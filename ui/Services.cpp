@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/CodePage.h"
 #include "ui/Forms.h"
 
 namespace lumbrel {
@@ -110,7 +109,7 @@ std::string MailToTarget(const std::vector<std::string>& addresses) {
     if (i > 0) {
       target += ',';
     }
-    target += PercentEncoded(AnsiToUtf8(addresses[i]));
+    target += PercentEncoded(addresses[i]);
   }
   return target;
 }
@@ -130,7 +129,7 @@ std::string WebPageTarget(const std::string& text) {
 void ShellOpen(const std::string& target) {
   std::optional<std::string> url = ShellOpenTarget(target);
   if (url && Services().Shell != nullptr) {
-    Services().Shell->OpenUrl(AnsiToUtf8(*url));
+    Services().Shell->OpenUrl(*url);
   }
 }
 

@@ -20,7 +20,7 @@ constexpr TMsgDlgButtons mbOK = 4;
 constexpr TMsgDlgButtons mbCancel = 8;
 constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
 
-// Message boxes. Texts are stored 8-bit text; the service converts them for the screen.
+// Message boxes. Texts are UTF-8.
 class TMessageBoxService {
  public:
   virtual ~TMessageBoxService() = default;
@@ -112,7 +112,7 @@ std::string MailToTarget(const std::vector<std::string>& addresses);
 // What a web-page field opens: its text, but a mailto link in it as MailToTarget of the address
 // after the scheme, so that it can add no more than the e-mail field's address can.
 std::string WebPageTarget(const std::string& text);
-// Opens target (stored 8-bit text) through the shell service when ShellOpenTarget accepts it;
+// Opens target (UTF-8) through the shell service when ShellOpenTarget accepts it;
 // the service receives UTF-8.
 void ShellOpen(const std::string& target);
 

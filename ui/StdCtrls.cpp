@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/CodePage.h"
 #include "ui/Forms.h"
 #include "ui/Menus.h"
 #include "ui/Services.h"
@@ -20,24 +21,29 @@ void TCustomEdit::SetText(const std::string& text) {
     return;
   }
   text_ = text;
-  selStart_ = std::min<int>(selStart_, static_cast<int>(text_.size()));
+  selStart_ = std::min(selStart_, Length());
   selLength_ = 0;
   Changed(TProperty::kText);
 }
 
+int TCustomEdit::Length() const {
+  return static_cast<int>(CharacterCount(text_));
+}
+
 void TCustomEdit::SetSelection(int start, int length) {
-  const int size = static_cast<int>(text_.size());
+  const int size = Length();
   selStart_ = std::clamp(start, 0, size);
   selLength_ = std::clamp(length, 0, size - selStart_);
   Changed(TProperty::kSelection);
 }
 
 void TCustomEdit::SelectAll() {
-  SetSelection(0, static_cast<int>(text_.size()));
+  SetSelection(0, Length());
 }
 
 std::string TCustomEdit::SelText() const {
-  return text_.substr(selStart_, selLength_);
+  const std::size_t start = CharacterOffset(text_, selStart_);
+  return text_.substr(start, CharacterOffset(text_, selStart_ + selLength_) - start);
 }
 
 void TCustomEdit::CopyToClipboard() {
@@ -52,8 +58,8 @@ void TCustomEdit::UserSetText(const std::string& text) {
     return;
   }
   std::string limited = text;
-  if (maxLength_ > 0 && static_cast<int>(limited.size()) > maxLength_) {
-    limited.resize(maxLength_);
+  if (maxLength_ > 0) {
+    limited.resize(CharacterOffset(limited, maxLength_));
   }
   if (limited == text_) {
     if (limited != text) {
@@ -62,14 +68,14 @@ void TCustomEdit::UserSetText(const std::string& text) {
     return;
   }
   text_ = limited;
-  selStart_ = static_cast<int>(text_.size());
+  selStart_ = Length();
   selLength_ = 0;
   Changed(TProperty::kText);  // the widget may hold the uncut text
   FireGuarded(OnChange, this);
 }
 
 void TCustomEdit::UserSetSelection(int start, int length) {
-  const int size = static_cast<int>(text_.size());
+  const int size = Length();
   selStart_ = std::clamp(start, 0, size);
   selLength_ = std::clamp(length, 0, size - selStart_);
 }

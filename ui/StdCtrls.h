@@ -25,7 +25,8 @@ class TLabel : public TControl {
   TWinControl* focusControl_ = nullptr;
 };
 
-// Single- and multi-line edits: text, an input limit (0: none), the selection and the clipboard.
+// Single- and multi-line edits: text (UTF-8), an input limit (0: none), the selection and the
+// clipboard. The limit and the selection count characters.
 class TCustomEdit : public TWinControl {
  public:
   explicit TCustomEdit(TComponent* owner);
@@ -43,6 +44,8 @@ class TCustomEdit : public TWinControl {
     Changed(TProperty::kOther);
   }
 
+  // The text's length in characters.
+  int Length() const;
   int SelStart() const { return selStart_; }
   int SelLength() const { return selLength_; }
   void SetSelection(int start, int length);

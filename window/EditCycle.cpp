@@ -39,16 +39,16 @@ std::string TAddress::SelectedKey() const {
   if (index < 0 || index >= KeyList->Items().Count()) {
     return {};
   }
-  return KeyList->Items().Get(index).substr(0, kMaxKeyLength);
+  return std::string(CutText(KeyList->Items().Get(index), kMaxKeyLength, kUtf8CodePage));
 }
 
 std::string TAddress::ShownName() const {
-  return Edit1->Text().substr(0, kMaxKeyLength);
+  return std::string(CutText(Edit1->Text(), kMaxKeyLength, kUtf8CodePage));
 }
 
 TAddressRecord TAddress::StoredRecord() const {
   const std::vector<char> block = Addresses->GetItem();
-  return UnpackRecord(block.data(), static_cast<int>(block.size()));
+  return UnpackRecord(block.data(), static_cast<int>(block.size()), Addresses->CodePage());
 }
 
 void TAddress::ShowSelected() {
@@ -66,7 +66,7 @@ void TAddress::FillNames() {
 }
 
 void TAddress::AddShownRecord(TItemStore& store, const std::string& name) {
-  std::vector<std::uint8_t> data = PackRecord(ShownRecord());
+  std::vector<std::uint8_t> data = PackRecord(ShownRecord(), store.CodePage(), store.FileName());
   store.AddItem(data.data(), static_cast<int>(data.size()), name);
 }
 
@@ -150,7 +150,7 @@ void TAddress::exAcceptClick() {
       }
       Addresses->Commit();
     } else {
-      std::vector<std::uint8_t> data = PackRecord(ShownRecord());
+      std::vector<std::uint8_t> data = PackRecord(ShownRecord(), Addresses->CodePage(), Addresses->FileName());
       if (Addresses->FindKey(name)) {
         Addresses->ChangeItem(data.data(), static_cast<int>(data.size()));
         Addresses->Commit();

@@ -1,7 +1,6 @@
 // Options › Import vCard or CSV... and Export Book as vCard...: people in and out of the open
 // book through the files of other address books.
 
-#include "interchange/BookText.h"
 #include "interchange/ContactFiles.h"
 #include "interchange/Import.h"
 #include "platform/CodePage.h"
@@ -18,21 +17,19 @@ class TStoreImportTarget : public TImportTarget {
  public:
   explicit TStoreImportTarget(TItemStore& store) : store_(store) {}
 
-  bool Has(const std::string& name) override {
-    std::optional<std::string> key = Utf8ToAnsi(name);
-    return key && store_.FindKey(*key);
-  }
+  bool Has(const std::string& name) override { return store_.FindKey(name); }
 
   std::string Store(const TAddressRecord& record, bool replace) override {
-    TAddressRecord stored;
-    if (std::string refused = Utf8RecordAsStored(record, stored); !refused.empty()) {
+    // A person with a character the book cannot hold is refused; the others go on.
+    if (std::string refused = RecordRefusal(record, store_.CodePage(), store_.FileName());
+        !refused.empty()) {
       return refused;
     }
-    if (replace && store_.FindKey(stored.Name)) {
+    if (replace && store_.FindKey(record.Name)) {
       store_.DeleteItem();
     }
-    std::vector<std::uint8_t> block = PackRecord(stored);
-    store_.AddItem(block.data(), static_cast<int>(block.size()), stored.Name);
+    std::vector<std::uint8_t> block = PackRecord(record, store_.CodePage(), store_.FileName());
+    store_.AddItem(block.data(), static_cast<int>(block.size()), record.Name);
     return "";
   }
 
@@ -70,14 +67,14 @@ void TAddress::ImportvCardorCSV1Click() {
   ReadChangedBook();
   TStoreImportTarget target(*Addresses);
   TImportSummary summary;
-  const std::string source = AnsiToUtf8(NamePartOf(*name));
+  const std::string source = NamePartOf(*name);
   CountUnnamed(file, source, summary);
   ImportPeople(file.People, source, TOnDuplicate::kSkip, target, summary);
   FillNames();
   Addresses->Commit();
   ShowSelected();
   SaveBook();
-  ShowMessage(ShownInBookText(SummaryText(summary)));
+  ShowMessage(SummaryText(summary));
 }
 
 void TAddress::ExportBookasvCard1Click() {
@@ -95,7 +92,7 @@ void TAddress::ExportBookasvCard1Click() {
   std::vector<TAddressRecord> people;
   for (const std::string& key : keys.ToVector()) {
     Addresses->FindKey(key);
-    people.push_back(StoredRecordAsUtf8(StoredRecord()));
+    people.push_back(StoredRecord());
   }
   if (const std::string selected = SelectedKey(); !selected.empty()) {
     Addresses->FindKey(selected);  // the shown person is current again, as Accept expects

@@ -14,7 +14,7 @@ namespace {
 class Text : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetAnsiCodePage(1252);
+    SetLegacyCodePage(1252);
     SetCollationLocale("en_US");
   }
   void TearDown() override { SetCollationLocale(""); }
@@ -22,21 +22,71 @@ class Text : public ::testing::Test {
 
 TEST_F(Text, WesternTextRoundTripsThroughTheCodePage) {
   std::string utf8 = "Zo\u00eb M\u00fcller \u20ac5";
-  std::optional<std::string> ansi = Utf8ToAnsi(utf8);
-  ASSERT_TRUE(ansi.has_value());
-  EXPECT_EQ(*ansi,
+  std::optional<std::string> stored = EncodeText(utf8, 1252);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(*stored,
             "Zo\xeb M\xfcller \x80"
             "5");
-  EXPECT_EQ(AnsiToUtf8(*ansi), utf8);
-  EXPECT_EQ(AnsiToUtf16(*ansi), u"Zo\u00eb M\u00fcller \u20ac5");
+  EXPECT_EQ(DecodeText(*stored, 1252), utf8);
+  std::u16string units;
+  DecodeText(*stored, 1252, units);
+  EXPECT_EQ(units, u"Zo\u00eb M\u00fcller \u20ac5");
 }
 
-TEST_F(Text, ACharacterOutsideTheCodePageIsRefused) {
-  EXPECT_FALSE(Utf8ToAnsi("Anna \u65e5\u672c").has_value());
-  EXPECT_FALSE(Utf8ToAnsi("\xff\xfe").has_value());  // not UTF-8 at all
-  SetAnsiCodePage(1251);
-  EXPECT_EQ(Utf8ToAnsi("\u0418\u0432\u0430\u043d"), "\xc8\xe2\xe0\xed");
-  EXPECT_FALSE(Utf8ToAnsi("Zo\u00eb").has_value());
+TEST_F(Text, EveryByteOfALegacyCodePageComesBackAsItWas) {
+  for (int codePage : {1252, 1251, 1253, 874}) {
+    std::string bytes;
+    for (int byte = 1; byte < 256; ++byte) {
+      bytes.push_back(static_cast<char>(byte));
+    }
+    EXPECT_EQ(EncodeText(DecodeText(bytes, codePage), codePage), bytes) << codePage;
+  }
+}
+
+TEST_F(Text, ACharacterOutsideTheCodePageIsRefusedAndNamed) {
+  EXPECT_FALSE(EncodeText("Anna \u65e5\u672c", 1252).has_value());
+  EXPECT_EQ(RefusedCharacter("Anna \u65e5\u672c", 1252), "\u65e5");
+  EXPECT_EQ(RefusedCharacter("Zofia \u0141ukasiewicz", 1252), "\u0141");
+  EXPECT_EQ(RefusedCharacter("Zo\u00eb", 1252), "");
+  EXPECT_EQ(EncodeText("\u0418\u0432\u0430\u043d", 1251), "\xc8\xe2\xe0\xed");
+  EXPECT_EQ(RefusedCharacter("Zo\u00eb", 1251), "\u00eb");
+  EXPECT_EQ(EncodeText("\u674e\u5c0f\u9f8d", kUtf8CodePage), "\u674e\u5c0f\u9f8d");
+  EXPECT_FALSE(EncodeText("\xff\xfe", kUtf8CodePage).has_value());  // not UTF-8 at all
+}
+
+TEST_F(Text, Utf8IsToldFromOtherBytesEvenInPieces) {
+  struct Case {
+    const char* bytes;
+    bool utf8;
+  } cases[] = {
+      {"plain", true},         {"\xc3\x89mile", true},
+      {"\xe6\x9d\x8e", true},  {"\xf0\x9f\x98\x80", true},
+      {"\xc9mile", false},     {"\xc3", false},
+      {"\xc0\xaf", false},     {"\xe0\x80\xaf", false},
+      {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false},
+      {"\x80", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << ::testing::PrintToString(std::string(c.bytes));
+  }
+  TUtf8Check check;
+  check.Add("Zo\xc3");
+  EXPECT_FALSE(check.Valid());  // a character cut off so far
+  check.Add("\xab and \xe6\x9d");
+  check.Add("\x8e");
+  EXPECT_TRUE(check.Valid());
+}
+
+TEST_F(Text, TextIsCutAtTheEndOfACharacter) {
+  const std::string name = "\u674e\u5c0f\u9f8d";  // three bytes a character
+  EXPECT_EQ(CutText(name, 7, kUtf8CodePage), "\u674e\u5c0f");
+  EXPECT_EQ(CutText(name, 6, kUtf8CodePage), "\u674e\u5c0f");
+  EXPECT_EQ(CutText(name, 2, kUtf8CodePage), "");
+  EXPECT_EQ(CutText(name, 20, kUtf8CodePage), name);
+  EXPECT_EQ(CutText("\xc9mile", 2, 1252), "\xc9m");
+  EXPECT_EQ(CharacterCount(name), 3u);
+  EXPECT_EQ(CharacterOffset(name, 1), 3u);
+  EXPECT_EQ(CharacterOffset(name, 5), name.size());
 }
 
 TEST_F(Text, TheCodePageFollowsTheLanguageOfTheLocale) {
@@ -53,18 +103,21 @@ TEST_F(Text, TheCodePageFollowsTheLanguageOfTheLocale) {
 
 TEST_F(Text, KeysCompareWithoutRegardToLetterCase) {
   EXPECT_EQ(CompareKeys("smith", "Smith"), 0);
-  EXPECT_EQ(CompareKeys("M\xdcLLER", "m\xfcller"), 0);  // MÜLLER, müller
+  EXPECT_EQ(CompareKeys("M\xdcLLER", "m\xfcller", 1252), 0);  // MÜLLER, müller
+  EXPECT_EQ(CompareKeys("M\u00dcLLER", "m\u00fcller"), 0);    // the same in UTF-8
+  EXPECT_NE(CompareKeys("\xc9mile", "\xc8mile", 1252), 0);    // Émile, Èmile
   EXPECT_LT(CompareKeys("ann", "Bob"), 0);
   EXPECT_GT(CompareKeys("bob", "Ann"), 0);
   EXPECT_LT(CompareKeys("Ann", "Anna"), 0);
 }
 
 TEST_F(Text, KeysFollowTheLocaleNotTheByteOrder) {
-  EXPECT_LT(CompareKeys("\xc9mile", "Fred"), 0);   // Émile sorts with E, before F
-  EXPECT_NE(CompareKeys("\xc9mile", "Emile"), 0);  // accents still count
-  EXPECT_LT(CompareKeys("\xc5sa", "zoe"), 0);      // Åsa sorts with A here
+  EXPECT_LT(CompareKeys("\xc9mile", "Fred", 1252), 0);   // Émile sorts with E, before F
+  EXPECT_NE(CompareKeys("\xc9mile", "Emile", 1252), 0);  // accents still count
+  EXPECT_LT(CompareKeys("\u00c5sa", "zoe"), 0);          // Åsa sorts with A here
   SetCollationLocale("sv_SE");
-  EXPECT_GT(CompareKeys("\xc5sa", "zoe"), 0);  // Swedish puts Å after Z
+  EXPECT_GT(CompareKeys("\xc5sa", "zoe", 1252), 0);  // Swedish puts Å after Z
+  EXPECT_GT(CompareKeys("\u00c5sa", "zoe"), 0);
 }
 
 // ASCII keys are compared by a table of the collator's weights; the answer must be the

@@ -14,7 +14,7 @@ namespace lumbrel::testing {
 
 ShellTest::ShellTest() {
   SetCollationLocale("en_US");
-  SetAnsiCodePage(1252);
+  SetLegacyCodePage(1252);
   hive_ = folder_ + "registry.reg";
   setenv("LUMBREL_REGISTRY", hive_.c_str(), 1);
   setenv("XDG_DATA_HOME", folder_.c_str(), 1);  // book 1's folder

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "tests/store/StoreFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel {
 namespace {
@@ -366,7 +367,10 @@ TEST_F(Persistence, EqualKeysInALoadedBookEachKeepTheirOwnEntry) {
     std::vector<std::string> keys;            // as listed; the first owns "ab"
   } cases[] = {
       {"letter case", "en_US", {{"ANN", 2, 4}, {"Ann", 0, 2}}, {"Ann", "ANN"}},
-      {"a Danish aa", "da_DK", {{"\xc5se", 2, 4}, {"Aase", 0, 2}}, {"Aase", "\xc5se"}},
+      {"a Danish aa",
+       "da_DK",
+       {{"\xc5se", 2, 4}, {"Aase", 0, 2}},
+       {"Aase", "\u00c5se"}},  // a book in code page 1252
       {"out of order",
        "en_US",
        {{"Ann", 0, 2}, {"Bob", 6, 1}, {"ANN", 2, 4}},
@@ -622,6 +626,93 @@ TEST_F(Persistence, ABookHeldByAnotherProgramIsNotOverwritten) {
             "The file " + Book() + " seems to be in use by another program");
   other.Close();
   EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+}
+
+struct EncodingCase {
+  const char* what;
+  std::string data;
+  std::string key;
+  int codePage;
+};
+
+std::ostream& operator<<(std::ostream& out, const EncodingCase& c) {
+  return out << c.what;
+}
+
+class BookEncoding : public Persistence, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(BookEncoding, IsDecidedByTheBytesOfKeysAndRecordsWhenTheBookOpens) {
+  const EncodingCase& c = GetParam();
+  OpenBook(BookBytes(c.data, {{c.key, 0, static_cast<std::int32_t>(c.data.size())}}));
+  EXPECT_EQ(store_.CodePage(), c.codePage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BookEncoding,
+    ::testing::Values(EncodingCase{"ASCII", "Ann", "Ann", kUtf8CodePage},
+                      EncodingCase{"UTF-8 key and record", "\xC3\x89mile", "\xC3\x89mile",
+                                   kUtf8CodePage},
+                      EncodingCase{"code page key", "Emile", "\xC9mile", 1252},
+                      EncodingCase{"code page byte in a record only", "caf\xE9", "Ann", 1252},
+                      EncodingCase{"UTF-8 cut off at the record's end", "caf\xC3", "Ann", 1252}),
+    TableCaseName());
+
+TEST_F(Persistence, ACodePageByteInADeadBlockLeavesABookInUtf8) {
+  OpenBook(BookBytes("caf\xE9\xC3\x89mile", {{"\xC3\x89mile", 4, 6}}));  // "caf\xE9" is dead
+  EXPECT_EQ(store_.CodePage(), kUtf8CodePage);
+  store_.Pack();
+  store_.SetFileName("");
+  store_.SetFileName(Book());
+  EXPECT_EQ(store_.CodePage(), kUtf8CodePage);
+  EXPECT_EQ(store_.CurrentKey(), "\u00c9mile");
+}
+
+TEST_F(Persistence, ALegacyBookIsListedInUtf8AndWrittenBackByteForByte) {
+  const std::string book = BookBytes(std::string("\xC9mile\0x\0", 8), {{"\xC9mile", 0, 8}});
+  OpenBook(book);
+  EXPECT_EQ(store_.CodePage(), 1252);
+  TStringList names;
+  store_.FillKeyList(names);
+  EXPECT_EQ(names.ToVector(), std::vector<std::string>{"\u00c9mile"});
+  ASSERT_TRUE(store_.FindKey("\u00e9MILE"));
+  EXPECT_EQ(store_.CurrentKey(), "\u00c9mile");
+  EXPECT_FALSE(store_.FindKey("\u0141ukasz"));  // not even a key the book could hold
+  Change(Data());
+  store_.SaveIndex();
+  store_.Pack();
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book()), book);
+}
+
+TEST_F(Persistence, ANewBookKeepsKeysOfEveryScriptInUtf8InCollationOrder) {
+  OpenBook(std::string(kEmptyStore));
+  for (const char* key : {"\u674e\u5c0f\u9f8d", "\u0414\u043c\u0438\u0442\u0440\u0438\u0439",
+                          "Zofia \u0141ukasiewicz", "Zoe"}) {
+    Add(key, "x");
+  }
+  EXPECT_EQ(store_.CodePage(), kUtf8CodePage);
+  EXPECT_THROW(Add("zofia \u0141UKASIEWICZ", "x"), EStoreIndexError);  // the same key
+  store_.SetFileName("");
+  store_.SetFileName(Book());
+  TStringList names;
+  store_.FillKeyList(names);
+  EXPECT_EQ(names.ToVector(),
+            (std::vector<std::string>{"Zoe", "Zofia \u0141ukasiewicz",
+                                      "\u0414\u043c\u0438\u0442\u0440\u0438\u0439",
+                                      "\u674e\u5c0f\u9f8d"}));
+  EXPECT_NE(ReadBytes(Book()).find("Zofia \xC5\x81ukasiewicz"), std::string::npos);
+}
+
+TEST_F(Persistence, AKeyIsCutAt255BytesAtTheEndOfACharacter) {
+  OpenBook(std::string(kEmptyStore));
+  std::string name;
+  for (int i = 0; i < 90; ++i) {
+    name += "\u674e";  // three bytes each
+  }
+  Add(name, "x");
+  EXPECT_EQ(store_.CurrentKey(), name.substr(0, 255));
+  Add("a" + name, "x");
+  EXPECT_EQ(store_.CurrentKey(), "a" + name.substr(0, 252));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ inline std::string BookBytes(const std::string& data, const std::vector<BookEntr
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetAnsiCodePage(1252);
+    SetLegacyCodePage(1252);
     SetCollationLocale("en_US");
   }
   // Handlers that point into a finished test must not hear the store close.

@@ -173,19 +173,82 @@ TEST_F(BookToolTest, FindPrintsThePeopleWhoMatchEveryWordAndTheirRecordsAsJson) 
   EXPECT_EQ(json.substr(json.size() - 4), "}\n]\n");
 }
 
-TEST_F(BookToolTest, TextIsStoredInTheCodePageAsTypedUpToTheLimits) {
+TEST_F(BookToolTest, ANewBookHoldsAnyScriptInUtf8ListedInCollationOrderUpToTheLimits) {
+  for (const char* name : {"李小龍", "Дмитрий", "Zofia Łukasiewicz"}) {
+    Done({"add", book_, name});
+  }
   const std::string notes = std::string(996, 'x') + "\nyy";  // 1000 with the CR LF
-  Done({"add", book_, " Zoë ", "--Title", "Prof.", "--Notes", notes});
+  Done({"add", book_, " Zoë ", "--Title", "李小龍李小", "--Notes", notes});
   const std::string stored = ReadBytes(book_);
-  EXPECT_NE(stored.find(std::string(" Zo\xEB ") + '\0'), std::string::npos);
+  EXPECT_NE(stored.find(std::string("Zofia \xC5\x81ukasiewicz") + '\0'), std::string::npos);
+  EXPECT_NE(stored.find(std::string(" Zo\xC3\xAB ") + '\0'), std::string::npos);
   EXPECT_NE(stored.find(std::string(996, 'x') + "\r\nyy"), std::string::npos);
-  EXPECT_EQ(Done({"list", book_}), " Zoë \n");
-  EXPECT_NE(Done({"show", book_, " zoë "}).find("Title:            Prof.\n"), std::string::npos);
+  EXPECT_EQ(Done({"list", book_}), " Zoë \nZofia Łukasiewicz\nДмитрий\n李小龍\n");
+  EXPECT_NE(Done({"show", book_, " ZOË "}).find("Title:            李小龍李小\n"),
+            std::string::npos);
+  EXPECT_NE(Done({"show", book_, "дмитрий"}).find("Name:             Дмитрий\n"),
+            std::string::npos);
+  EXPECT_NE(Done({"check", book_}).find("\nencoding: UTF-8\n"), std::string::npos);
+  EXPECT_EQ(Tool({"add", book_, "Ed", "--Title", "李小龍李小龍"}).status, 1);
+}
 
-  const std::string polish = folder_ / "polish.RIR";
-  Done({"add", polish, "Łukasz"}, "1250");
-  EXPECT_NE(ReadBytes(polish).find("\xA3ukasz"), std::string::npos);
-  EXPECT_EQ(Done({"list", polish}, "1250"), "Łukasz\n");
+// A book of the old program: Émile in code page 1252, with a note and a number.
+std::string LegacyBook() {
+  const std::string emile = std::string("\xC9mile") + '\0' + std::string(5, '\0') + "01 45" +
+                            std::string(14, '\0') + "caf\xE9" + '\0' + '\0';
+  return BookBytes(NameBlock("Ann") + emile,
+                   {{"\xC9mile", 25, static_cast<std::int32_t>(emile.size())}, {"Ann", 0, 25}});
+}
+
+TEST_F(BookToolTest, ALegacyBookIsReadAndWrittenBackInItsCodePageByteForByte) {
+  WriteBytes(book_, LegacyBook());
+  EXPECT_EQ(Done({"list", book_}), "Ann\nÉmile\n");
+  EXPECT_NE(Done({"show", book_, "émile"}).find("Notes:            café\n"), std::string::npos);
+  EXPECT_EQ(Done({"find", book_, "emi", "0145"}), "Émile\n");
+  EXPECT_NE(Done({"check", book_}).find("\nencoding: code page 1252\n"), std::string::npos);
+  Done({"set", book_, "ÉMILE", "--HomePhone", "9"});
+  Done({"set", book_, "émile", "--HomePhone", "01 45"});
+  EXPECT_EQ(ReadBytes(book_), LegacyBook());
+
+  Done({"add", book_, "Zoë"});  // a letter of the code page
+  EXPECT_NE(ReadBytes(book_).find(std::string("Zo\xEB") + '\0'), std::string::npos);
+}
+
+TEST_F(BookToolTest, ACharacterALegacyBookCannotHoldIsRefusedSayingHowToConvert) {
+  WriteBytes(book_, LegacyBook());
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"add", book_, "Zofia Łukasiewicz"}, {"set", book_, "Ann", "--Notes", "met Łukasz"}}) {
+    SCOPED_TRACE(words[0]);
+    ToolRun run = Tool(words);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("The character \"Ł\" cannot be stored in the book " + book_ +
+                           ", which keeps its text in code page 1252"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("lumbrel-book convert \"" + book_ + "\" --to utf-8"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(LineCount(run.err), 1);
+    EXPECT_EQ(ReadBytes(book_), LegacyBook());
+  }
+}
+
+TEST_F(BookToolTest, ConvertRewritesALegacyBookInUtf8KeepingEveryRecord) {
+  WriteBytes(book_, LegacyBook());
+  const std::string emile = Done({"show", book_, "Émile", "--json"});
+  EXPECT_EQ(Done({"convert", book_, "--to", "UTF-8"}),
+            book_ + ": 2 people converted from code page 1252 to UTF-8\n");
+  EXPECT_EQ(Done({"list", book_}), "Ann\nÉmile\n");
+  EXPECT_EQ(Done({"show", book_, "Émile", "--json"}), emile);
+  EXPECT_NE(ReadBytes(book_).find(std::string("\xC3\x89mile") + '\0'), std::string::npos);
+  EXPECT_NE(Done({"check", book_}).find("\nencoding: UTF-8\n"), std::string::npos);
+  Done({"add", book_, "Zofia Łukasiewicz"});
+
+  const std::string utf8 = ReadBytes(book_);
+  EXPECT_EQ(Done({"convert", book_, "--to", "utf-8"}), book_ + " is in UTF-8 already\n");
+  EXPECT_EQ(ReadBytes(book_), utf8);
+  EXPECT_EQ(Tool({"convert", book_, "--to", "latin1"}).status, 2);
+  EXPECT_EQ(Tool({"convert", book_}).status, 2);
+  EXPECT_FALSE(Exists(folder_ / ".book.RIR.converting"));
 }
 
 TEST_F(BookToolTest, SetChangesOnlyTheGivenFieldsAndKeepsTheName) {
@@ -213,9 +276,9 @@ TEST_F(BookToolTest, CheckCountsItemsAndDeadBytesAndPackDropsTheDeadBytes) {
       '\0';
   PutInt32(&book[8 + 54 + 4], 37);  // the index section's length, with the end marker
   WriteBytes(book_, book);
-  EXPECT_EQ(Done({"check", book_}), "items: 2\ndata bytes: 54\ndead bytes: 4\n");
+  EXPECT_EQ(Done({"check", book_}), "items: 2\ndata bytes: 54\ndead bytes: 4\nencoding: UTF-8\n");
   Done({"pack", book_});
-  EXPECT_EQ(Done({"check", book_}), "items: 2\ndata bytes: 50\ndead bytes: 0\n");
+  EXPECT_EQ(Done({"check", book_}), "items: 2\ndata bytes: 50\ndead bytes: 0\nencoding: UTF-8\n");
   EXPECT_EQ(Done({"list", book_}), "Ann\nBob\n");
 }
 
@@ -234,8 +297,6 @@ TEST_F(BookToolTest, RefusedChangesLeaveTheBookAsItWasWithTheReasonOnOneLine) {
       {{"add", book_, "Ed", "--Notes", std::string(997, 'x') + "\nyy"},
        "Notes is longer than 1000 characters"},
       {{"add", book_, "Ed", "--HomePhone", "1\n2"}, "HomePhone must be a single line"},
-      {{"add", book_, "Łukasz"}, "Name holds a character that code page 1252 cannot store"},
-      {{"set", book_, "Ann", "--HomeFax", "☎"}, "HomeFax holds a character"},
       {{"add", book_, "\xffnn"}, "Name is not valid UTF-8"},
       {{"set", book_, "Ann", "--HomeFax", "1\xc3"}, "HomeFax is not valid UTF-8"},
       {{"delete", book_, "Ann\xe9"}, "The name is not valid UTF-8"},
@@ -431,7 +492,8 @@ TEST_F(BookToolTest, HelpIsThereForTheToolAndEveryCommand) {
     SCOPED_TRACE(word);
     EXPECT_EQ(Done({word}).rfind("usage: lumbrel-book COMMAND", 0), 0u);
   }
-  for (const char* command : {"list", "find", "show", "add", "set", "delete", "pack", "check"}) {
+  for (const char* command :
+       {"list", "find", "show", "add", "set", "delete", "pack", "convert", "check"}) {
     SCOPED_TRACE(command);
     const std::string help = Done({command, "--help"});
     EXPECT_EQ(help.rfind(std::string("usage: lumbrel-book ") + command + " BOOK", 0), 0u);

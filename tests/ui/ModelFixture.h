@@ -59,12 +59,12 @@ class TSampleForm : public TForm {
   TPageControl* pages;
 };
 
-// Fakes for the services and the windowing system, the code page and the title the program
+// Fakes for the services and the windowing system, the legacy code page and the title the program
 // uses; every form made in a test is freed at its end.
 class ModelTest : public ::testing::Test {
  protected:
   ModelTest() {
-    SetAnsiCodePage(1252);
+    SetLegacyCodePage(1252);
     Application().SetTitle("Lumbrel");
   }
   ~ModelTest() override {

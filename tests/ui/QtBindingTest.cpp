@@ -237,7 +237,7 @@ TEST_F(QtTest, CodeChangesReachTheWidgetsAndFireNothing) {
   form.pages->OnChange = Logs("pages change");
   form.list->Items().AddStrings({"Ann", "Bob"});
 
-  form.edit->SetText("J\xF6rg");
+  form.edit->SetText("J\u00f6rg");
   form.memo->SetText("one\r\ntwo\r\n");
   form.list->SetItemIndex(1);
   form.check->SetChecked(true);
@@ -255,36 +255,19 @@ TEST_F(QtTest, CodeChangesReachTheWidgetsAndFireNothing) {
   EXPECT_TRUE(log.empty());
 }
 
-TEST_F(QtTest, CharacterOutsideTheCodePageCannotBeTyped) {
+TEST_F(QtTest, AnyCharacterIsTypedAndKeptAsUtf8) {
   TBindingForm& form = ShownForm();
-  form.edit->OnChange = Logs("edit change");
-  form.memo->OnChange = Logs("memo change");
-  form.edit->SetText("ab");
   auto* edit = WidgetOf<QLineEdit>(*form.edit);
   edit->setFocus();
-  edit->end(false);
-  Type(edit, QString::fromUtf8("\xC4\x81"));  // a with macron: not in 1252
-  EXPECT_EQ(edit->text(), "ab");
-
+  Type(edit, QString::fromUtf8("\u0141ukasz \u20ac"));
   auto* memo = WidgetOf<QPlainTextEdit>(*form.memo);
   memo->setFocus();
-  Type(memo, QString::fromUtf8("x\xC4\x81"));
-  EXPECT_EQ(memo->toPlainText(), "x");
-
-  EXPECT_EQ(form.edit->Text(), "ab");
-  EXPECT_EQ(form.memo->Text(), "x");
-  EXPECT_EQ(log, Log{"memo change"});
+  Type(memo, QString::fromUtf8("\u0414\u043c\u0438 \u674e"));
+  EXPECT_EQ(form.edit->Text(), "\u0141ukasz \u20ac");
+  EXPECT_EQ(form.memo->Text(), "\u0414\u043c\u0438 \u674e");
 }
 
-TEST_F(QtTest, CodePageLettersAreTypedAndStoredAsTheirByte) {
-  TBindingForm& form = ShownForm();
-  auto* edit = WidgetOf<QLineEdit>(*form.edit);
-  edit->setFocus();
-  Type(edit, QString::fromUtf8("\xC3\xB6\xE2\x82\xAC"));  // o umlaut, euro sign
-  EXPECT_EQ(form.edit->Text(), "\xF6\x80");
-}
-
-TEST_F(QtTest, EditStopsAtItsLimit) {
+TEST_F(QtTest, EditStopsAtItsLimitCountingCharacters) {
   TBindingForm& form = ShownForm();
   form.edit->SetMaxLength(3);
   auto* edit = WidgetOf<QLineEdit>(*form.edit);
@@ -292,6 +275,9 @@ TEST_F(QtTest, EditStopsAtItsLimit) {
   QTest::keyClicks(edit, "abcd");
   EXPECT_EQ(edit->text(), "abc");
   EXPECT_EQ(form.edit->Text(), "abc");
+  edit->clear();
+  Type(edit, QString::fromUtf8("\u674e\u5c0f\u9f8d\u00e9"));
+  EXPECT_EQ(form.edit->Text(), "\u674e\u5c0f\u9f8d");
 }
 
 TEST_F(QtTest, MemoKeepsCrLfInTheModel) {

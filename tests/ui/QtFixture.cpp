@@ -39,7 +39,7 @@ class QtEnvironment : public ::testing::Environment {
 }  // namespace
 
 QtTest::QtTest() {
-  SetAnsiCodePage(1252);
+  SetLegacyCodePage(1252);
   Application().SetTitle("Lumbrel");
   Application().CreateForm<TForm>();  // the main form
 }

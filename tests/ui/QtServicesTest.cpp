@@ -79,10 +79,10 @@ TEST_F(QtTest, AMessageBoxShowsItsWholeTitle) {
 }
 
 TEST_F(QtTest, ClipboardHoldsTheTextInUnicode) {
-  Services().Clipboard->SetText("J\xF6rg");
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Jörg"));
+  Services().Clipboard->SetText("J\u00f6rg \u0141");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("Jörg Ł"));
   QGuiApplication::clipboard()->setText(QString::fromUtf8("Jörg \xC4\x81"));
-  EXPECT_EQ(Services().Clipboard->Text(), "J\xF6rg ?");
+  EXPECT_EQ(Services().Clipboard->Text(), "J\u00f6rg \u0101");
 }
 
 TEST_F(QtTest, PopupMenuShowsVisibleEntriesWithShortcutsAndSubmenus) {
@@ -244,13 +244,10 @@ TEST_F(QtTest, SaveDialogOffersTheFilterAndAddsTheExtension) {
   EXPECT_EQ(filters, QStringList{"Address Book Files (*.RIR)"});
   EXPECT_EQ(suffix, "RIR");
   ASSERT_TRUE(name.has_value());
-  EXPECT_EQ(*name, dir.path().toStdString() +
-                       "/M\xFC"
-                       "ller.RIR");
+  EXPECT_EQ(*name, dir.path().toStdString() + "/M\u00fcller.RIR");
 }
 
 TEST(QtFilters, WindowsFiltersBecomeQtNameFilters) {
-  SetAnsiCodePage(1252);
   EXPECT_EQ(qt::NameFilters("Address Book Files|*.RIR"), QStringList{"Address Book Files (*.RIR)"});
   EXPECT_EQ(qt::NameFilters("Books|*.RIR|All files|*.*;*"),
             (QStringList{"Books (*.RIR)", "All files (*.* *)"}));

@@ -37,7 +37,6 @@ TEST(ShellTarget, OnlyWebAndMailTargetsReachTheShell) {
 }
 
 TEST(ShellTarget, MailAddressCannotAddHeadersOrAttachments) {
-  SetAnsiCodePage(1252);
   std::string target = MailToTarget("a@b.c?subject=x&attach=/etc/passwd");
   EXPECT_EQ(target, "MailTo:a@b.c%3Fsubject%3Dx%26attach%3D%2Fetc%2Fpasswd");
   for (char c : std::string("?&=/\r\n")) {
@@ -47,7 +46,6 @@ TEST(ShellTarget, MailAddressCannotAddHeadersOrAttachments) {
 }
 
 TEST(ShellTarget, AMailLinkInTheWebFieldIsEncodedAsTheMailFieldsAddressIs) {
-  SetAnsiCodePage(1252);
   struct Case {
     const char* text;
     std::string target;
@@ -64,15 +62,14 @@ TEST(ShellTarget, AMailLinkInTheWebFieldIsEncodedAsTheMailFieldsAddressIs) {
 }
 
 TEST(ShellTarget, SeveralAddressesAreJoinedWithCommas) {
-  SetAnsiCodePage(1252);
-  EXPECT_EQ(MailToTarget(std::vector<std::string>{"a@b.c", "J\xF6rg@d.e"}),
+  EXPECT_EQ(MailToTarget(std::vector<std::string>{"a@b.c", "J\u00f6rg@d.e"}),
             "MailTo:a@b.c,J%C3%B6rg@d.e");
 }
 
 class ShellOpening : public ModelTest {};
 
 TEST_F(ShellOpening, ShellReceivesUtf8AndNothingRefused) {
-  ShellOpen("www.m\xFCller.de");
+  ShellOpen("www.m\u00fcller.de");
   ShellOpen("/bin/sh");
   EXPECT_EQ(services.openedUrls, std::vector<std::string>{"http://www.m\xC3\xBCller.de"});
 }

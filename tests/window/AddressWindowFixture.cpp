@@ -35,7 +35,7 @@ TAddressRecord Person(const std::string& name, const std::string& phone) {
 
 AddressWindowTest::AddressWindowTest() {
   SetCollationLocale("en_US");
-  SetAnsiCodePage(1252);
+  SetLegacyCodePage(1252);
   setenv("LUMBREL_REGISTRY", (folder_ + "registry.reg").c_str(), 1);
   // Book 1 goes into the test's own data folder, unless a portable copy stands beside the
   // program, which every test process shares: one test at a time holds that place.
@@ -64,7 +64,7 @@ void AddressWindowTest::WriteBook(const std::string& file,
   TItemStore store(nullptr);
   store.SetFileName(file);
   for (const TAddressRecord& record : records) {
-    std::vector<std::uint8_t> data = PackRecord(record);
+    std::vector<std::uint8_t> data = PackRecord(record, store.CodePage(), store.FileName());
     store.AddItem(data.data(), static_cast<int>(data.size()), record.Name);
   }
   store.SaveIndex();
@@ -119,7 +119,7 @@ TAddressRecord AddressWindowTest::RecordIn(const std::string& file, const std::s
   TAddressRecord record;
   if (store.FindKey(name)) {
     const std::vector<char> block = store.GetItem();
-    record = UnpackRecord(block.data(), static_cast<int>(block.size()));
+    record = UnpackRecord(block.data(), static_cast<int>(block.size()), store.CodePage());
   }
   store.SetFileName("");
   return record;

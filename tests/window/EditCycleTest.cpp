@@ -1,3 +1,5 @@
+#include "tests/platform/TestFiles.h"
+#include "tests/store/StoreFixture.h"
 #include "tests/support/CaseName.h"
 #include "tests/window/AddressWindowFixture.h"
 
@@ -97,6 +99,54 @@ TEST_F(EditCycleTest, AddingANameInAnotherLetterCaseShowsTheStoreErrorAndStoresN
   EXPECT_TRUE(AcceptRejectEnabled());
   EXPECT_TRUE(w.Adding);
   EXPECT_EQ(ListedNames(), (Strings{"Bob", "Dan", "Eve"}));
+}
+
+TEST_F(EditCycleTest, ANewBookTakesNamesOfEveryScriptAndListsThemInCollationOrder) {
+  TAddress& w = OpenBookOfThree();
+  for (const char* name : {"\u674e\u5c0f\u9f8d", "\u0414\u043c\u0438\u0442\u0440\u0438\u0439",
+                           "Zofia \u0141ukasiewicz"}) {
+    w.exAdd->UserClick();
+    Type(*w.Edit1, name);
+    Type(*w.Edit7, std::string("tel ") + name);
+    w.exAccept->UserClick();
+  }
+  EXPECT_EQ(services_.MessageTexts(), Strings{});
+  EXPECT_EQ(ListedNames(),
+            (Strings{"Bob", "Dan", "Eve", "Zofia \u0141ukasiewicz",
+                     "\u0414\u043c\u0438\u0442\u0440\u0438\u0439", "\u674e\u5c0f\u9f8d"}));
+  Select("\u0414\u043c\u0438\u0442\u0440\u0438\u0439");
+  EXPECT_EQ(w.Edit7->Text(), "tel \u0414\u043c\u0438\u0442\u0440\u0438\u0439");
+  EndProgram();
+  // The telephone field takes 18 characters, not 18 bytes.
+  EXPECT_EQ(RecordIn(BookPath(2), "zofia \u0141ukasiewicz").HomePhone, "tel Zofia \u0141ukasiew");
+}
+
+TEST_F(EditCycleTest, ACharacterALegacyBookCannotHoldIsRefusedWithHowToConvert) {
+  // Book 2 as the old program wrote it, in code page 1252: Émile.
+  SetBooks(2, {{}, {}});
+  const std::string legacy =
+      BookBytes(std::string("\xC9mile") + std::string(22, '\0'), {{"\xC9mile", 0, 27}});
+  WriteBytes(BookPath(2), legacy);
+  SetValue("DefaultName", "Book 2");
+  TAddress& w = OpenWindow();
+  EXPECT_EQ(ListedNames(), Strings{"\u00c9mile"});
+  EXPECT_EQ(w.Edit1->Text(), "\u00c9mile");
+
+  w.exAdd->UserClick();
+  Type(*w.Edit1, "Zofia \u0141ukasiewicz");
+  w.exAccept->UserClick();
+  ASSERT_EQ(services_.MessageTexts().size(), 1u);
+  const std::string message = services_.MessageTexts()[0];
+  EXPECT_EQ(message.rfind("The character \"\u0141\" cannot be stored in the book " + BookPath(2) +
+                              ", which keeps its text in code page 1252",
+                          0),
+            0u)
+      << message;
+  EXPECT_NE(message.find("lumbrel-book convert"), std::string::npos) << message;
+  EXPECT_EQ(w.Edit1->Text(), "Zofia \u0141ukasiewicz");
+  EXPECT_EQ(ListedNames(), Strings{"\u00c9mile"});
+  EndProgram();
+  EXPECT_EQ(ReadBytes(BookPath(2)), legacy);
 }
 
 TEST_F(EditCycleTest, AcceptingAnEmptyNameSaysSoAndShowsTheStoredRecordAgain) {

@@ -44,14 +44,11 @@ TEST_F(InterchangeWindowTest, AnImportedFileFillsTheListAndItsSummaryIsShown) {
   services_.openDialogAnswers.push_back(cards);
   w.ImportvCardorCSV1->UserClick();
   ASSERT_EQ(services_.openDialogs.size(), 1u);
-  EXPECT_EQ(ListedNames(), (Strings{"Ann", "Zo\xEB"}));
+  EXPECT_EQ(ListedNames(), (Strings{"Ann", "Ji\u0159\u00ed", "Zo\u00eb"}));
   EXPECT_FALSE(w.Addresses->Changed());  // the book file holds the import already
-  EXPECT_EQ(services_.MessageTexts(),
-            Strings{"Added 1, replaced 0, skipped 2, numbered 0\n"
-                    "phone.vcf, card 3 at line 11 (Ji?\xED): Name holds a character that code "
-                    "page 1252 cannot store, skipped\n"});
+  EXPECT_EQ(services_.MessageTexts(), Strings{"Added 2, replaced 0, skipped 1, numbered 0\n"});
   EndProgram();
-  EXPECT_EQ(RecordIn(BookPath(2), "Zo\xEB").HomePhone, "555");
+  EXPECT_EQ(RecordIn(BookPath(2), "Zo\u00eb").HomePhone, "555");
   EXPECT_EQ(RecordIn(BookPath(2), "Ann").HomePhone, "1");
 }
 

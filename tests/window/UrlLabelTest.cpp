@@ -24,7 +24,7 @@ void PrintTo(const ClickCase& c, std::ostream* out) {
 
 class UrlLabelTest : public ::testing::TestWithParam<ClickCase> {
  protected:
-  UrlLabelTest() { SetAnsiCodePage(1252); }
+  UrlLabelTest() { SetLegacyCodePage(1252); }
   FakeServices services_;
 };
 

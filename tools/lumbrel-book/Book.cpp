@@ -41,22 +41,26 @@ TBook::TBook(std::string fileName, TBookAccess access) : fileName_(std::move(fil
   });
 }
 
-std::vector<std::string_view> TBook::Keys(std::string_view filter) const {
-  filter = filter.substr(0, kMaxKeyLength);
-  std::vector<std::string_view> keys;
+std::vector<std::string> TBook::Keys(std::string_view filter) const {
+  filter = CutText(filter, kMaxKeyLength, kUtf8CodePage);
+  std::vector<std::string> keys;
   keys.reserve(static_cast<std::size_t>(reader_->Count()));
   for (int i = 0; i < reader_->Count(); ++i) {
-    const std::string_view key = reader_->Key(i);
+    std::string key = DecodeText(reader_->Key(i), reader_->CodePage());
     if (filter.empty() || KeyMatches(key, filter)) {
-      keys.push_back(key);
+      keys.push_back(std::move(key));
     }
   }
   return keys;
 }
 
+int TBook::CodePage() const {
+  return reader_ ? reader_->CodePage() : editor_->CodePage();
+}
+
 void TBook::Select(const std::string& name) {
   if (!Find(name)) {
-    throw EBookError("No entry for \"" + ShownArgument(ToUtf8(name)) + "\" in " + fileName_);
+    throw EBookError("No entry for \"" + ShownArgument(name) + "\" in " + fileName_);
   }
 }
 
@@ -68,21 +72,17 @@ bool TBook::Find(const std::string& name) {
 TAddressRecord TBook::Record() {
   return Guarded([&] {
     const std::vector<char> block = reader_ ? reader_->Read(current_) : editor_->Read(current_);
-    return UnpackRecord(block.data(), static_cast<int>(block.size()));
+    return UnpackRecord(block.data(), static_cast<int>(block.size()), CodePage());
   });
 }
 
-namespace {
-
-std::vector<char> Block(const TAddressRecord& record) {
-  const std::vector<std::uint8_t> packed = PackRecord(record);
+std::vector<char> TBook::Block(const TAddressRecord& record) const {
+  const std::vector<std::uint8_t> packed = PackRecord(record, CodePage(), fileName_);
   return std::vector<char>(packed.begin(), packed.end());
 }
 
-}  // namespace
-
-void TBook::Add(const TAddressRecord& record) {
-  Guarded([&] { current_ = editor_->Add(record.Name, Block(record)); });
+void TBook::Add(const TAddressRecord& record, const std::string& key) {
+  Guarded([&] { current_ = editor_->Add(key, Block(record)); });
 }
 
 void TBook::Change(const TAddressRecord& record) {

@@ -32,18 +32,22 @@ class TBook {
   TBook(std::string fileName, TBookAccess access);
 
   const std::string& FileName() const { return fileName_; }
+  // How the book keeps its text (see TItemStore::CodePage).
+  int CodePage() const;
 
-  // The keys in key order, those passing the filter pattern (see KeyMatches) only. Only for a
-  // book opened to read; the keys live as long as the book.
-  std::vector<std::string_view> Keys(std::string_view filter) const;
+  // The keys (UTF-8) in key order, those passing the filter pattern (see KeyMatches) only. Only
+  // for a book opened to read.
+  std::vector<std::string> Keys(std::string_view filter) const;
   // Makes the person called name (letter case ignored) current; EBookError when there is none.
   void Select(const std::string& name);
   // The same, false when there is none.
   bool Find(const std::string& name);
   // The current person's record.
   TAddressRecord Record();
-  // Adds record under the key record.Name.
-  void Add(const TAddressRecord& record);
+  // Adds record under the key record.Name, or under key. EBookError when the book cannot hold
+  // a character of the record.
+  void Add(const TAddressRecord& record) { Add(record, record.Name); }
+  void Add(const TAddressRecord& record, const std::string& key);
   // Replaces the current person's record; the key stays.
   void Change(const TAddressRecord& record);
   // Deletes the current person.
@@ -55,6 +59,8 @@ class TBook {
  private:
   template <typename Work>
   static auto Guarded(Work&& work);
+  // record as the book stores it.
+  std::vector<char> Block(const TAddressRecord& record) const;
 
   std::string fileName_;
   std::optional<TStoreReader> reader_;  // a book opened to read

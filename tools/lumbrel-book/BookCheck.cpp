@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "TerminalText.h"
+#include "platform/CodePage.h"
 #include "platform/Collation.h"
 #include "store/FileFormat.h"
 
@@ -11,13 +12,29 @@ namespace lumbrel {
 namespace {
 
 struct TEntry {
-  std::string Key;
+  std::string Key;  // cut to the longest key
   std::int32_t Offset;
   std::int32_t Size;
+  bool TooLong;
 };
 
-std::string Quoted(const std::string& key) {
-  return '"' + ToTerminal(key) + '"';
+// A key of the book as the terminal shows it, in quotes.
+std::string Quoted(const std::string& key, int codePage) {
+  return '"' + ToTerminal(DecodeText(key, codePage)) + '"';
+}
+
+// The encoding of the book's text, as the store decides it when it opens the book: by the keys
+// and the records in use.
+int CodePageOf(const std::vector<TEntry>& entries, std::string_view data) {
+  for (const TEntry& entry : entries) {
+    const bool inside =
+        entry.Offset >= 0 && entry.Size >= 0 &&
+        static_cast<long long>(entry.Offset) + entry.Size <= static_cast<long long>(data.size());
+    if (!IsUtf8(entry.Key) || (inside && !IsUtf8(data.substr(entry.Offset, entry.Size)))) {
+      return LegacyCodePage();
+    }
+  }
+  return kUtf8CodePage;
 }
 
 std::string Number(long long value) {
@@ -38,12 +55,9 @@ std::vector<TEntry> ReadEntries(std::string_view section, std::vector<std::strin
       break;
     }
     std::string key(section.substr(place, zero - place));
-    if (key.size() > kMaxKeyLength) {
-      problems.push_back("the key " + Quoted(key) + " is longer than " + Number(kMaxKeyLength) +
-                         " characters");
-      key.resize(kMaxKeyLength);
-    }
-    entries.push_back({key, GetInt32(&section[zero + 1]), GetInt32(&section[zero + 5])});
+    const bool tooLong = key.size() > kMaxKeyLength;
+    key.resize(std::min<std::size_t>(key.size(), kMaxKeyLength));
+    entries.push_back({key, GetInt32(&section[zero + 1]), GetInt32(&section[zero + 5]), tooLong});
     place = zero + kEntryOverhead;
   }
   // A zero byte where a key would begin ends the entries; only the end marker may follow.
@@ -59,13 +73,21 @@ std::vector<TEntry> ReadEntries(std::string_view section, std::vector<std::strin
   return entries;
 }
 
-void CheckKeys(const std::vector<TEntry>& entries, std::vector<std::string>& problems) {
+void CheckKeys(const std::vector<TEntry>& entries, int codePage,
+               std::vector<std::string>& problems) {
+  for (const TEntry& entry : entries) {
+    if (entry.TooLong) {
+      problems.push_back("the key " + Quoted(entry.Key, codePage) + "... is longer than " +
+                         Number(kMaxKeyLength) + " bytes");
+    }
+  }
   std::size_t outOfOrder = 0;
   std::string firstPair;
   for (std::size_t i = 1; i < entries.size(); ++i) {
-    if (CompareKeys(entries[i - 1].Key, entries[i].Key) < 0) {
+    if (CompareKeys(entries[i - 1].Key, entries[i].Key, codePage) < 0) {
       if (outOfOrder++ == 0) {
-        firstPair = Quoted(entries[i - 1].Key) + " stands before " + Quoted(entries[i].Key);
+        firstPair = Quoted(entries[i - 1].Key, codePage) + " stands before " +
+                    Quoted(entries[i].Key, codePage);
       }
     }
   }
@@ -77,27 +99,27 @@ void CheckKeys(const std::vector<TEntry>& entries, std::vector<std::string>& pro
   for (const TEntry& entry : entries) {
     keys.push_back(entry.Key);
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
-    return CompareKeys(a, b) < 0;
+  std::stable_sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+    return CompareKeys(a, b, codePage) < 0;
   });
   for (std::size_t i = 1; i < keys.size(); ++i) {
-    if (CompareKeys(keys[i - 1], keys[i]) == 0) {
-      problems.push_back("the keys " + Quoted(keys[i - 1]) + " and " + Quoted(keys[i]) +
-                         " are the same key");
+    if (CompareKeys(keys[i - 1], keys[i], codePage) == 0) {
+      problems.push_back("the keys " + Quoted(keys[i - 1], codePage) + " and " +
+                         Quoted(keys[i], codePage) + " are the same key");
     }
   }
 }
 
 // Checks that every block lies inside the data section; returns the bytes no block covers.
-long long CheckBlocks(const std::vector<TEntry>& entries, std::int32_t length,
+long long CheckBlocks(const std::vector<TEntry>& entries, std::int32_t length, int codePage,
                       std::vector<std::string>& problems) {
   std::vector<std::pair<long long, long long>> spans;
   for (const TEntry& entry : entries) {
     const long long end = static_cast<long long>(entry.Offset) + entry.Size;
     if (entry.Offset < 0 || entry.Size < 0 || end > length) {
-      problems.push_back("the record of " + Quoted(entry.Key) + " (offset " + Number(entry.Offset) +
-                         ", size " + Number(entry.Size) + ") lies outside the data section of " +
-                         Number(length) + " bytes");
+      problems.push_back("the record of " + Quoted(entry.Key, codePage) + " (offset " +
+                         Number(entry.Offset) + ", size " + Number(entry.Size) +
+                         ") lies outside the data section of " + Number(length) + " bytes");
     } else {
       spans.emplace_back(entry.Offset, end);
     }
@@ -150,11 +172,12 @@ TCheckReport CheckStoreFile(std::string_view file) {
     problems.push_back(Number(file.size() - end) + " bytes follow the index section");
   }
   const std::vector<TEntry> entries = ReadEntries(file.substr(sectionStart, indexLength), problems);
-  CheckKeys(entries, problems);
+  report.CodePage = CodePageOf(entries, file.substr(8, static_cast<std::size_t>(dataLength)));
+  CheckKeys(entries, report.CodePage, problems);
   report.Counted = true;
   report.Items = static_cast<int>(entries.size());
   report.DataBytes = dataLength;
-  report.DeadBytes = CheckBlocks(entries, dataLength, problems);
+  report.DeadBytes = CheckBlocks(entries, dataLength, report.CodePage, problems);
   return report;
 }
 

@@ -1,54 +1,35 @@
 #include "BookPeople.h"
 
-#include "TerminalText.h"
 #include "ToolErrors.h"
-#include "interchange/BookText.h"
 
 namespace lumbrel {
 
 std::vector<TAddressRecord> StoredPeople(TBook& book) {
   std::vector<TAddressRecord> people;
-  for (std::string_view key : book.Keys("")) {
-    book.Select(std::string(key));
+  for (const std::string& key : book.Keys("")) {
+    book.Select(key);
     people.push_back(book.Record());
   }
   return people;
 }
 
-TAddressRecord RecordAsUtf8(const TAddressRecord& stored) {
-  return StoredRecordAsUtf8(stored);
-}
-
-TAddressRecord RecordAsStored(const TAddressRecord& utf8) {
-  TAddressRecord stored;
-  if (std::string refused = Utf8RecordAsStored(utf8, stored); !refused.empty()) {
-    throw EBookError(refused);
-  }
-  return stored;
-}
-
 bool TBookImportTarget::Has(const std::string& name) {
-  try {
-    return book_.Find(ToStored(name, "The name"));
-  } catch (const EBookError&) {
-    return false;  // a name the book cannot hold is not in it
-  }
+  return book_.Find(name);  // false too for a name the book cannot hold
 }
 
 std::string TBookImportTarget::Store(const TAddressRecord& record, bool replace) {
-  TAddressRecord stored;
-  try {
-    stored = RecordAsStored(record);
-  } catch (const EBookError& error) {
-    return error.Message();
+  // A person with a character the book cannot hold is refused; the others go on.
+  if (std::string refused = RecordRefusal(record, book_.CodePage(), book_.FileName());
+      !refused.empty()) {
+    return refused;
   }
   // A failing store is no refusal of this person: it ends the import. The replaced person
   // goes and the new one comes, so that the key takes the letter case of the imported name.
   if (replace) {
-    book_.Select(stored.Name);
+    book_.Select(record.Name);
     book_.Delete();
   }
-  book_.Add(stored);
+  book_.Add(record);
   return "";
 }
 

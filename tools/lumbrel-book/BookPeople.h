@@ -8,12 +8,8 @@
 
 namespace lumbrel {
 
-// Every person of book (opened to read) in key order, as the book stores them.
+// Every person of book (opened to read) in key order.
 std::vector<TAddressRecord> StoredPeople(TBook& book);
-
-// A stored record as UTF-8 and back; EBookError when a character has no place in the book.
-TAddressRecord RecordAsUtf8(const TAddressRecord& stored);
-TAddressRecord RecordAsStored(const TAddressRecord& utf8);
 
 // Imports into an open book; committing it is the caller's.
 class TBookImportTarget : public TImportTarget {

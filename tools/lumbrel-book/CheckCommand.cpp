@@ -39,7 +39,8 @@ int RunCheck(const TArguments& arguments) {
   }
   if (report.Counted) {
     std::cout << "items: " << report.Items << "\ndata bytes: " << report.DataBytes
-              << "\ndead bytes: " << report.DeadBytes << '\n';
+              << "\ndead bytes: " << report.DeadBytes
+              << "\nencoding: " << CodePageName(report.CodePage) << '\n';
   }
   return report.Problems.empty() ? 0 : 1;
 }

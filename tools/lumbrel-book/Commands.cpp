@@ -102,6 +102,18 @@ const std::vector<TCommand>& Table() {
        std::string("Writes the book's file anew with only the records in use.\n\n") + kBookHelp,
        {{"BOOK"}, {}, {}},
        RunPack},
+      {"convert",
+       "convert BOOK --to utf-8",
+       "rewrite a book of the old program in UTF-8",
+       std::string(
+           "A book written by the old program keeps its text in the code page of its\n"
+           "language ($LUMBREL_CODEPAGE, or the one of the locale), which cannot hold every\n"
+           "character. convert rewrites such a book in UTF-8, which holds any character;\n"
+           "every person and record stays. A book in UTF-8 already is left as it is.\n"
+           "\"check\" tells a book's encoding.\n\n") +
+           kBookHelp,
+       {{"BOOK"}, {"to"}, {}},
+       RunConvert},
       {"check",
        "check BOOK",
        "check a book's file without changing it",
@@ -110,7 +122,8 @@ const std::vector<TCommand>& Table() {
            "every index entry, the names (1 to 255 characters, in descending order, no two\n"
            "equal in any letter case) and that every record lies inside the data. Prints one\n"
            "line per problem, then the number of items, the bytes of data and the bytes of\n"
-           "data no record uses. Exit status 0 when the book is sound, 1 when not.\n\n") +
+           "data no record uses and the book's encoding (UTF-8, or the code page of a book\n"
+           "of the old program). Exit status 0 when the book is sound, 1 when not.\n\n") +
            kBookHelp,
        {{"BOOK"}, {}, {}},
        RunCheck},
@@ -201,8 +214,8 @@ std::string ToolHelp() {
          "\n"
          "\"lumbrel-book COMMAND --help\" (or -h, or \"lumbrel-book help COMMAND\") tells more\n"
          "about a command. Options may be written in any letter case, with their value after\n"
-         "a blank or an equals sign (--HomePhone=123). Text is read and printed as UTF-8 and\n"
-         "stored in the book's code page ($LUMBREL_CODEPAGE, or the one of the locale).\n"
+         "a blank or an equals sign (--HomePhone=123). Text is read and printed as UTF-8; a\n"
+         "book of the old program keeps it in its code page (see convert).\n"
          "Exit status: 0 done, 1 failed (the reason on standard error), 2 wrong command line.\n";
 }
 

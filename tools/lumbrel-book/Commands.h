@@ -20,6 +20,7 @@ int RunExport(const TArguments& arguments);
 int RunImport(const TArguments& arguments);
 int RunQuery(const TArguments& arguments);
 int RunSync(const TArguments& arguments);
+int RunConvert(const TArguments& arguments);
 
 struct TCommand {
   std::string Name;

@@ -5,7 +5,7 @@
 namespace lumbrel {
 
 int RunDelete(const TArguments& arguments) {
-  const std::string name = ToStored(arguments.Operands[1], "The name");
+  const std::string name = FromTerminal(arguments.Operands[1], "The name");
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kChange);
   book.Select(name);
   book.Delete();

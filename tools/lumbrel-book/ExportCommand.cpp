@@ -53,16 +53,12 @@ int RunExport(const TArguments& arguments) {
     throw EUsageError("--vdir writes vCards, without --output", "export");
   }
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
-  const std::vector<TAddressRecord> stored = StoredPeople(book);
-  std::vector<TAddressRecord> people;
-  for (const TAddressRecord& record : stored) {
-    people.push_back(RecordAsUtf8(record));
-  }
+  const std::vector<TAddressRecord> people = StoredPeople(book);
   if (!vdir.empty()) {
     WriteVdir(vdir, people, version);
     return 0;
   }
-  const std::string text = format == "json"  ? JsonArray(stored)
+  const std::string text = format == "json"  ? JsonArray(people)
                            : format == "csv" ? CsvFile(people)
                                              : VCardFile(people, version);
   if (arguments.Values.contains("output")) {

@@ -2,6 +2,7 @@
 
 #include "TerminalText.h"
 #include "ToolErrors.h"
+#include "platform/CodePage.h"
 
 namespace lumbrel {
 namespace {
@@ -26,13 +27,13 @@ std::string WithCrLf(const std::string& text) {
 
 std::string StoredFieldValue(const TAddressField& field, std::string_view typed) {
   const std::string name = field.Name;
-  std::string stored = ToStored(typed, name);
+  std::string stored = FromTerminal(typed, name);
   if (IsNotes(field)) {
     stored = WithCrLf(stored);
   } else if (stored.find_first_of("\r\n") != std::string::npos) {
     throw EBookError(name + " must be a single line");
   }
-  if (static_cast<int>(stored.size()) > field.Limit) {
+  if (CharacterCount(stored) > static_cast<std::size_t>(field.Limit)) {
     throw EBookError(name + " is longer than " + std::to_string(field.Limit) + " characters" +
                      (IsNotes(field) ? " (a line break counts two)" : ""));
   }

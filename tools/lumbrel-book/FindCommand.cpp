@@ -19,10 +19,10 @@ int RunFind(const TArguments& arguments) {
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
   std::string out = json ? "[" : "";
   bool first = true;
-  for (std::string_view key : book.Keys("")) {
-    book.Select(std::string(key));
+  for (const std::string& key : book.Keys("")) {
+    book.Select(key);
     const TAddressRecord record = book.Record();
-    if (!TFindEntry(RecordAsUtf8(record)).Matches(query)) {
+    if (!TFindEntry(record).Matches(query)) {
       continue;
     }
     if (json) {

@@ -68,7 +68,7 @@ int RunImport(const TArguments& arguments) {
   book.Commit();
   for (const std::string& line : SplitLines(SummaryText(summary))) {
     if (!line.empty()) {
-      std::cout << Utf8ToTerminal(line) << '\n';
+      std::cout << ToTerminal(line) << '\n';
     }
   }
   return 0;

@@ -7,11 +7,11 @@
 namespace lumbrel {
 
 int RunList(const TArguments& arguments) {
-  const std::string filter = ToStored(arguments.Value("filter"), "The filter");
+  const std::string filter = FromTerminal(arguments.Value("filter"), "The filter");
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
   // A book can hold a million names: they go out in large writes.
   std::string out;
-  for (std::string_view key : book.Keys(filter)) {
+  for (const std::string& key : book.Keys(filter)) {
     out += ToTerminal(key);
     out += '\n';
   }

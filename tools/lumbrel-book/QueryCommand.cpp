@@ -14,7 +14,7 @@ std::string Column(std::string text) {
   for (char& c : text) {
     c = c == '\t' ? ' ' : c;
   }
-  return Utf8ToTerminal(text);
+  return ToTerminal(text);
 }
 
 }  // namespace
@@ -28,8 +28,7 @@ int RunQuery(const TArguments& arguments) {
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
   std::string lines;
   int addresses = 0;
-  for (const TAddressRecord& stored : StoredPeople(book)) {
-    const TAddressRecord person = RecordAsUtf8(stored);
+  for (const TAddressRecord& person : StoredPeople(book)) {
     if (!TFindEntry(person).Matches(query)) {
       continue;
     }

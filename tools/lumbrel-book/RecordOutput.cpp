@@ -67,7 +67,7 @@ std::string RecordAsJson(const TAddressRecord& record) {
   std::string out = "{\n";
   for (std::size_t i = 0; i < kAddressFields.size(); ++i) {
     const TAddressField& field = kAddressFields[i];
-    out += "  " + JsonString(field.Name) + ": " + JsonString(ToUtf8(record.*field.Member)) +
+    out += "  " + JsonString(field.Name) + ": " + JsonString(record.*field.Member) +
            (i + 1 < kAddressFields.size() ? ",\n" : "\n");
   }
   return out + "}\n";

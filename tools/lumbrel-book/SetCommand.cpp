@@ -10,7 +10,7 @@ int RunSet(const TArguments& arguments) {
   if (arguments.Values.empty()) {
     throw EUsageError("no field to set", "set");
   }
-  const std::string name = ToStored(arguments.Operands[1], "The name");
+  const std::string name = FromTerminal(arguments.Operands[1], "The name");
   const TFieldValues values = StoredFieldValues(arguments.Values);
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kChange);
   book.Select(name);

@@ -8,7 +8,7 @@
 namespace lumbrel {
 
 int RunShow(const TArguments& arguments) {
-  const std::string name = ToStored(arguments.Operands[1], "The name");
+  const std::string name = FromTerminal(arguments.Operands[1], "The name");
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
   book.Select(name);
   const TAddressRecord record = book.Record();

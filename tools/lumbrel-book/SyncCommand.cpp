@@ -9,7 +9,6 @@
 #include "ToolErrors.h"
 #include "ToolFiles.h"
 #include "address/UserFolders.h"
-#include "interchange/BookText.h"
 #include "interchange/ContactMapping.h"
 #include "interchange/Sha1.h"
 #include "interchange/VdirSync.h"
@@ -68,9 +67,7 @@ std::vector<TAddressRecord> ReadPeople(const std::string& bookFile) {
   std::vector<TAddressRecord> people;
   if (FileSystem().Exists(bookFile)) {
     TBook book(bookFile, TBookAccess::kRead);
-    for (const TAddressRecord& stored : StoredPeople(book)) {
-      people.push_back(RecordAsUtf8(stored));
-    }
+    people = StoredPeople(book);
   }
   return people;
 }
@@ -98,21 +95,21 @@ void ApplyToBook(const std::string& bookFile, const TSyncState& last, TSyncPlan&
   }
   TBook book(bookFile, TBookAccess::kCreate);
   for (const std::string& name : plan.BookDeletes) {
-    if (book.Find(ToStored(name, "The name"))) {
+    if (book.Find(name)) {
       book.Delete();
     }
   }
   for (const TBookWrite& write : plan.BookWrites) {
-    TAddressRecord stored;
-    if (std::string refused = Utf8RecordAsStored(write.Record, stored); !refused.empty()) {
+    if (std::string refused = RecordRefusal(write.Record, book.CodePage(), book.FileName());
+        !refused.empty()) {
       notices.push_back(write.Record.Name + ": " + refused + "; left in the folder");
       KeepLastEntry(write.Uid, last, plan.State);
       continue;
     }
-    if (!write.Replaces.empty() && book.Find(ToStored(write.Replaces, "The name"))) {
+    if (!write.Replaces.empty() && book.Find(write.Replaces)) {
       book.Delete();
     }
-    book.Add(stored);
+    book.Add(write.Record);
   }
   book.Commit();
 }
@@ -131,7 +128,7 @@ int RunSync(const TArguments& arguments) {
   const std::vector<TFolderCard> cards = ReadFolder(folder, notices);
   const std::vector<TAddressRecord> people = ReadPeople(bookFile);
   const TNameComparison compare = [](const std::string& a, const std::string& b) {
-    return CompareKeys(ShownInBookText(a), ShownInBookText(b));
+    return CompareKeys(a, b);
   };
   TSyncPlan plan = PlanSync(people, cards, last, compare);
 
@@ -158,7 +155,7 @@ int RunSync(const TArguments& arguments) {
             << plan.FolderDeletes.size() << " deleted\n";
   for (const std::vector<std::string>* lines : {&plan.Conflicts, &notices}) {
     for (const std::string& line : *lines) {
-      std::cout << Utf8ToTerminal(line) << '\n';
+      std::cout << ToTerminal(line) << '\n';
     }
   }
   return 0;

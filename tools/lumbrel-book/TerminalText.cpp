@@ -1,6 +1,5 @@
 #include "TerminalText.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "ToolErrors.h"
@@ -27,30 +26,14 @@ std::size_t CharacterLength(std::string_view text) {
 
 }  // namespace
 
-std::string ToStored(std::string_view utf8, std::string_view what) {
-  if (!IsUtf8(utf8)) {
+std::string FromTerminal(std::string_view typed, std::string_view what) {
+  if (!IsUtf8(typed)) {
     throw EBookError(std::string(what) + " is not valid UTF-8");
   }
-  std::optional<std::string> stored = Utf8ToAnsi(utf8);
-  if (!stored) {
-    throw EBookError(std::string(what) + " holds a character that code page " +
-                     std::to_string(AnsiCodePage()) + " cannot store");
-  }
-  return *stored;
+  return std::string(typed);
 }
 
-std::string ToUtf8(std::string_view stored) {
-  return AnsiToUtf8(stored);
-}
-
-std::string ToTerminal(std::string_view stored) {
-  // Printable ASCII reads the same in every code page and is shown as it stands.
-  const bool plain = std::all_of(stored.begin(), stored.end(),
-                                 [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7f); });
-  return plain ? std::string(stored) : Utf8ToTerminal(AnsiToUtf8(stored));
-}
-
-std::string Utf8ToTerminal(std::string_view utf8) {
+std::string ToTerminal(std::string_view utf8) {
   std::string shown;
   shown.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -74,7 +57,7 @@ std::string ShownArgument(std::string_view argument) {
   std::size_t i = 0;
   for (; i < argument.size() && characters < kMostShownCharacters; ++characters) {
     if (const std::size_t length = CharacterLength(argument.substr(i))) {
-      shown += Utf8ToTerminal(argument.substr(i, length));
+      shown += ToTerminal(argument.substr(i, length));
       i += length;
     } else {
       Escape(static_cast<unsigned char>(argument[i]), shown);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/qt/AnsiText.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 
@@ -109,7 +109,7 @@ void ApplyColor(QWidget& widget, TColor color, QPalette::ColorRole role) {
 }
 
 QString PlainCaption(const std::string& caption) {
-  QString text = FromAnsi(caption);
+  QString text = FromModel(caption);
   QString plain;
   for (int i = 0; i < text.size(); ++i) {
     if (text[i] == QChar('&') && i + 1 < text.size()) {
@@ -121,7 +121,7 @@ QString PlainCaption(const std::string& caption) {
 }
 
 QString ShortHint(const std::string& hint) {
-  return FromAnsi(hint.substr(0, hint.find('|')));
+  return FromModel(hint.substr(0, hint.find('|')));
 }
 
 QString ToolTipOf(const TControl& control) {
@@ -132,7 +132,7 @@ QString ToolTipOf(const TControl& control) {
   if (tip.isEmpty()) {
     tip = PlainCaption(control.Caption()).trimmed();
   }
-  return QStringLiteral("%1 (%2)").arg(tip, FromAnsi(control.ShortCutText()));
+  return QStringLiteral("%1 (%2)").arg(tip, FromModel(control.ShortCutText()));
 }
 
 }  // namespace lumbrel::qt

@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
-#include "ui/qt/AnsiText.h"
 #include "ui/qt/Appearance.h"
+#include "ui/qt/ModelText.h"
 #include "ui/qt/Pictures.h"
 
 namespace lumbrel::qt {
@@ -27,7 +27,7 @@ TButtonView::TButtonView(TButton& button, QWidget* parent)
 void TButtonView::Update(TProperty property) {
   switch (property) {
     case TProperty::kCaption:
-      push_->setText(FromAnsi(button_.Caption()));
+      push_->setText(FromModel(button_.Caption()));
       break;
     case TProperty::kPicture:
       if (auto* bitBtn = dynamic_cast<TBitBtn*>(&button_)) {
@@ -64,7 +64,7 @@ void TSpeedButtonView::Update(TProperty property) {
       break;
     }
     case TProperty::kCaption:
-      tool_->setText(FromAnsi(button_.Caption()));
+      tool_->setText(FromModel(button_.Caption()));
       break;
     default:
       break;
@@ -132,7 +132,7 @@ TExplorerButtonView::TExplorerButtonView(TExplorerButton& button, QWidget* paren
 void TExplorerButtonView::Update(TProperty property) {
   switch (property) {
     case TProperty::kCaption:
-      tool_->setText(FromAnsi(button_.Caption()));
+      tool_->setText(FromModel(button_.Caption()));
       break;
     case TProperty::kPicture:
       tool_->setIcon(Picture(button_.Glyph()));
@@ -159,7 +159,7 @@ TCheckBoxView::TCheckBoxView(TCheckBox& check, QWidget* parent)
 void TCheckBoxView::Update(TProperty property) {
   switch (property) {
     case TProperty::kCaption:
-      box_->setText(FromAnsi(check_.Caption()));
+      box_->setText(FromModel(check_.Caption()));
       break;
     case TProperty::kChecked:
       box_->setChecked(check_.Checked());
@@ -197,7 +197,7 @@ void TRadioGroupView::Rebuild() {
   }
   const TStrings& items = group_.Items();
   for (int i = 0; i < items.Count(); ++i) {
-    auto* radio = new QRadioButton(FromAnsi(items.Get(i)), box_);
+    auto* radio = new QRadioButton(FromModel(items.Get(i)), box_);
     buttons_->addButton(radio, i);
     radio->show();
   }

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QTabBar>
 
-#include "ui/qt/AnsiText.h"
 #include "ui/qt/Appearance.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 
@@ -27,7 +27,7 @@ void TLabelView::Update(TProperty property) {
   switch (property) {
     case TProperty::kCaption:
       // With a buddy the label shows "&x" as an underlined access key; without one as plain text.
-      text_->setText(text_->buddy() != nullptr ? FromAnsi(label_.Caption())
+      text_->setText(text_->buddy() != nullptr ? FromModel(label_.Caption())
                                                : PlainCaption(label_.Caption()));
       break;
     case TProperty::kOther:
@@ -147,14 +147,14 @@ TTabSheetView::TTabSheetView(TTabSheet& sheet, QWidget* parent)
     : TWidgetView(sheet, new QWidget(parent)), sheet_(sheet) {
   tabs_ = qobject_cast<QTabWidget*>(parent);
   if (auto* pages = dynamic_cast<TPageControlView*>(Owner(parent)); pages != nullptr && tabs_) {
-    pages->AddPage(Widget(), FromAnsi(sheet.Caption()));
+    pages->AddPage(Widget(), FromModel(sheet.Caption()));
   }
 }
 
 void TTabSheetView::Update(TProperty property) {
   if (property == TProperty::kCaption && tabs_ != nullptr) {
     int index = tabs_->indexOf(Widget());
-    tabs_->setTabText(index, FromAnsi(sheet_.Caption()));
+    tabs_->setTabText(index, FromModel(sheet_.Caption()));
   }
 }
 

@@ -1,22 +1,18 @@
 #include "ui/qt/EditViews.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMimeData>
 #include <QScrollBar>
 
-#include "ui/qt/AnsiText.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 
 TEditView::TEditView(TCustomEdit& edit, QWidget* parent)
     : TWidgetView(edit, new QLineEdit(parent)), edit_(edit) {
   line_ = static_cast<QLineEdit*>(Widget());
-  line_->setValidator(new TAnsiValidator(line_));
   line_->setFrame(true);
   QObject::connect(line_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (std::optional<std::string> ansi = ToAnsi(text); ansi && Control() != nullptr) {
-      edit_.UserSetText(*ansi);
+    if (Control() != nullptr) {
+      edit_.UserSetText(ToModel(text));
     }
   });
   auto selectionMoved = [this] {
@@ -33,7 +29,7 @@ TEditView::TEditView(TCustomEdit& edit, QWidget* parent)
 void TEditView::Update(TProperty property) {
   switch (property) {
     case TProperty::kText:
-      if (QString text = FromAnsi(edit_.Text()); text != line_->text()) {
+      if (QString text = FromModel(edit_.Text()); text != line_->text()) {
         line_->setText(text);
       }
       break;
@@ -49,39 +45,9 @@ void TEditView::Update(TProperty property) {
   }
 }
 
-void TAnsiTextEdit::keyPressEvent(QKeyEvent* event) {
-  if (!event->text().isEmpty() && !IsAnsiText(event->text())) {
-    QApplication::beep();
-    event->accept();
-    return;
-  }
-  QPlainTextEdit::keyPressEvent(event);
-}
-
-void TAnsiTextEdit::inputMethodEvent(QInputMethodEvent* event) {
-  if (!IsAnsiText(event->commitString())) {
-    QApplication::beep();
-    event->accept();
-    return;
-  }
-  QPlainTextEdit::inputMethodEvent(event);
-}
-
-bool TAnsiTextEdit::canInsertFromMimeData(const QMimeData* source) const {
-  return source->hasText() && IsAnsiText(source->text());
-}
-
-void TAnsiTextEdit::insertFromMimeData(const QMimeData* source) {
-  if (canInsertFromMimeData(source)) {
-    QPlainTextEdit::insertFromMimeData(source);
-  } else {
-    QApplication::beep();
-  }
-}
-
 TMemoView::TMemoView(TMemo& memo, QWidget* parent)
-    : TWidgetView(memo, new TAnsiTextEdit(parent)), memo_(memo) {
-  text_ = static_cast<TAnsiTextEdit*>(Widget());
+    : TWidgetView(memo, new QPlainTextEdit(parent)), memo_(memo) {
+  text_ = static_cast<QPlainTextEdit*>(Widget());
   text_->setTabChangesFocus(true);
   QObject::connect(text_, &QPlainTextEdit::textChanged, this, [this] {
     if (!UpdatingWidget() && Control() != nullptr) {
@@ -91,19 +57,17 @@ TMemoView::TMemoView(TMemo& memo, QWidget* parent)
 }
 
 void TMemoView::TextEdited() {
-  std::optional<std::string> ansi = ToAnsiLines(text_->toPlainText());
-  if (ansi) {
-    memo_.UserSetText(*ansi);
-  }
-  if (!ansi || memo_.Text() != *ansi) {
-    PropertyChanged(TProperty::kText);  // refused or cut: the widget shows the model's text
+  const std::string text = ToModelLines(text_->toPlainText());
+  memo_.UserSetText(text);
+  if (memo_.Text() != text) {
+    PropertyChanged(TProperty::kText);  // cut to the limit: the widget shows the model's text
   }
 }
 
 void TMemoView::Update(TProperty property) {
   switch (property) {
     case TProperty::kText:
-      if (QString text = FromAnsiLines(memo_.Text()); text != text_->toPlainText()) {
+      if (QString text = FromModelLines(memo_.Text()); text != text_->toPlainText()) {
         text_->setPlainText(text);
         text_->moveCursor(QTextCursor::End);
       }

@@ -8,8 +8,7 @@
 
 namespace lumbrel::qt {
 
-// TEdit as a QLineEdit: typing and pasting refuse characters outside the code page; MaxLength
-// counts the code page's characters.
+// TEdit as a QLineEdit; MaxLength counts characters.
 class TEditView : public TWidgetView {
  public:
   TEditView(TCustomEdit& edit, QWidget* parent);
@@ -24,20 +23,7 @@ class TEditView : public TWidgetView {
   QLineEdit* line_;
 };
 
-// A plain-text editor that lets no character outside the code page in, typed, composed or
-// pasted.
-class TAnsiTextEdit : public QPlainTextEdit {
- public:
-  using QPlainTextEdit::QPlainTextEdit;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void inputMethodEvent(QInputMethodEvent* event) override;
-  bool canInsertFromMimeData(const QMimeData* source) const override;
-  void insertFromMimeData(const QMimeData* source) override;
-};
-
-// TMemo as a TAnsiTextEdit; its text keeps CR LF line breaks in the model.
+// TMemo as a QPlainTextEdit; its text keeps CR LF line breaks in the model.
 class TMemoView : public TWidgetView {
  public:
   TMemoView(TMemo& memo, QWidget* parent);
@@ -50,7 +36,7 @@ class TMemoView : public TWidgetView {
  private:
   void TextEdited();
   TMemo& memo_;
-  TAnsiTextEdit* text_;
+  QPlainTextEdit* text_;
 };
 
 }  // namespace lumbrel::qt

@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "ui/qt/AnsiText.h"
 #include "ui/qt/Appearance.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 namespace {
@@ -125,7 +125,7 @@ void TFormWindowView::Update(TProperty property) {
       ApplyGeometry();
       break;
     case TProperty::kCaption:
-      window_->setWindowTitle(FromAnsi(Form()->Caption()));
+      window_->setWindowTitle(FromModel(Form()->Caption()));
       break;
     default:
       break;

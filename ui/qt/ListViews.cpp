@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "ui/qt/AnsiText.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 
@@ -75,19 +75,18 @@ void TComboBoxView::ApplyStyle() {
   QLineEdit* line = box_->lineEdit();
   line->setFont(box_->font());  // the new field takes the default font, not the box's
   line->setPalette(box_->palette());
-  line->setValidator(new TAnsiValidator(line));
   WatchInput(line);
   QObject::connect(line, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (std::optional<std::string> ansi = ToAnsi(text); ansi && Control() != nullptr) {
-      combo_.UserSetText(*ansi);
+    if (Control() != nullptr) {
+      combo_.UserSetText(ToModel(text));
     }
   });
 }
 
 void TComboBoxView::ShowSelection() {
   box_->setCurrentIndex(combo_.ItemIndex());
-  if (box_->isEditable() && box_->currentText() != FromAnsi(combo_.Text())) {
-    box_->setEditText(FromAnsi(combo_.Text()));
+  if (box_->isEditable() && box_->currentText() != FromModel(combo_.Text())) {
+    box_->setEditText(FromModel(combo_.Text()));
   }
 }
 
@@ -101,7 +100,7 @@ void TComboBoxView::Update(TProperty property) {
       box_->clear();
       const TStrings& items = combo_.Items();
       for (int i = 0; i < items.Count(); ++i) {
-        box_->addItem(FromAnsi(items.Get(i)));
+        box_->addItem(FromModel(items.Get(i)));
       }
       ShowSelection();
       break;

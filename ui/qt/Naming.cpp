@@ -6,8 +6,8 @@
 
 #include "ui/Forms.h"
 #include "ui/StdCtrls.h"
-#include "ui/qt/AnsiText.h"
 #include "ui/qt/Appearance.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 namespace {
@@ -127,7 +127,7 @@ QString NameOnPage(const TControl& control, const TLabel& label) {
 
 QString AccessibleNameOf(const TControl& control) {
   if (!control.Caption().empty()) {
-    return dynamic_cast<const TForm*>(&control) != nullptr ? FromAnsi(control.Caption())
+    return dynamic_cast<const TForm*>(&control) != nullptr ? FromModel(control.Caption())
                                                            : PlainCaption(control.Caption());
   }
   // A button says what it does; a field is named by its label.

@@ -5,16 +5,16 @@
 #include <QGuiApplication>
 #include <QUrl>
 
-#include "ui/qt/AnsiText.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 
 void TQtClipboard::SetText(const std::string& text) {
-  QGuiApplication::clipboard()->setText(FromAnsi(text));
+  QGuiApplication::clipboard()->setText(FromModel(text));
 }
 
 std::string TQtClipboard::Text() {
-  return ToAnsiLossy(QGuiApplication::clipboard()->text());
+  return ToModel(QGuiApplication::clipboard()->text());
 }
 
 void TQtShell::OpenUrl(const std::string& url) {

@@ -4,8 +4,7 @@
 
 namespace lumbrel::qt {
 
-// The desktop's clipboard; text from other programs loses the characters the code page lacks
-// ("?" in their place).
+// The desktop's clipboard.
 class TQtClipboard : public TClipboardService {
  public:
   void SetText(const std::string& text) override;

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 
 #include "ui/StdCtrls.h"
-#include "ui/qt/AnsiText.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 namespace {
@@ -43,7 +43,7 @@ void FitTitle(QMessageBox& box) {
 }  // namespace
 
 void TQtMessageBoxes::ShowMessage(const std::string& caption, const std::string& text) {
-  QMessageBox box(QMessageBox::Information, FromAnsi(caption), FromAnsi(text), QMessageBox::Ok,
+  QMessageBox box(QMessageBox::Information, FromModel(caption), FromModel(text), QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName("Message");
   box.setWindowModality(Qt::ApplicationModal);
@@ -64,7 +64,7 @@ int TQtMessageBoxes::MessageDlg(const std::string& text, TMsgDlgType type, TMsgD
       {mbCancel, QMessageBox::Cancel, mrCancel},
   };
   TDialogKind kind = KindOf(type);
-  QMessageBox box(kind.icon, kind.caption, FromAnsi(text), QMessageBox::NoButton,
+  QMessageBox box(kind.icon, kind.caption, FromModel(text), QMessageBox::NoButton,
                   QApplication::activeWindow());
   box.setObjectName("MessageDlg");
   box.setWindowModality(Qt::ApplicationModal);
@@ -87,7 +87,7 @@ int TQtMessageBoxes::MessageDlg(const std::string& text, TMsgDlgType type, TMsgD
 }
 
 QStringList NameFilters(const std::string& filter) {
-  QStringList parts = FromAnsi(filter).split('|');
+  QStringList parts = FromModel(filter).split('|');
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ');
@@ -99,30 +99,23 @@ QStringList NameFilters(const std::string& filter) {
 namespace {
 
 std::optional<std::string> RunFileDialog(const TSaveDialogOptions& options, bool save) {
-  QFileDialog dialog(QApplication::activeWindow(), FromAnsi(options.Title));
+  QFileDialog dialog(QApplication::activeWindow(), FromModel(options.Title));
   dialog.setObjectName(save ? "SaveDialog" : "OpenDialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(NameFilters(options.Filter));
-  QString suffix = FromAnsi(options.DefaultExt);
+  QString suffix = FromModel(options.DefaultExt);
   while (suffix.startsWith('*') || suffix.startsWith('.')) {
     suffix.remove(0, 1);
   }
   dialog.setDefaultSuffix(suffix);
   if (!options.FileName.empty()) {
-    dialog.selectFile(FromAnsi(options.FileName));
+    dialog.selectFile(FromModel(options.FileName));
   }
-  while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-    QString chosen = dialog.selectedFiles().first();
-    if (std::optional<std::string> name = ToAnsi(chosen)) {
-      return name;
-    }
-    QMessageBox::warning(&dialog, dialog.windowTitle(),
-                         QStringLiteral("The name \"%1\" has characters that this program "
-                                        "cannot keep. Please choose another name.")
-                             .arg(chosen));
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    return ToModel(dialog.selectedFiles().first());
   }
   return std::nullopt;
 }

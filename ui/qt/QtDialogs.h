@@ -16,9 +16,8 @@ class TQtMessageBoxes : public TMessageBoxService {
 };
 
 // The save and open dialogs as QFileDialog. The name the user confirms comes back as typed
-// (with the default extension when none was typed), in the code page; a name the code page
-// cannot hold is refused with a message and the dialog stays open. The open dialog takes only
-// an existing file.
+// (with the default extension when none was typed). The open dialog takes only an existing
+// file.
 class TQtFileDialogs : public TFileDialogService {
  public:
   std::optional<std::string> Save(const TSaveDialogOptions& options) override;

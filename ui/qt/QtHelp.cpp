@@ -8,7 +8,7 @@
 
 #include "platform/Exception.h"
 #include "ui/Forms.h"
-#include "ui/qt/AnsiText.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 namespace {
@@ -39,7 +39,7 @@ TQtHelp::~TQtHelp() {
 }
 
 void TQtHelp::ShowHelp(const std::string& helpFile, int context) {
-  QString file = HtmlFileFor(FromAnsi(helpFile));
+  QString file = HtmlFileFor(FromModel(helpFile));
   if (file.isEmpty()) {
     throw Exception("The help file \"" + helpFile + "\" cannot be found.");
   }
@@ -60,11 +60,11 @@ void TQtHelp::ShowHelp(const std::string& helpFile, int context) {
       if (url.isRelative() || url.scheme() == "file") {
         browser_->setSource(browser_->source().resolved(url));
       } else {
-        ShellOpen(ToAnsiLossy(url.toString()));
+        ShellOpen(ToModel(url.toString()));
       }
     });
   }
-  window_->setWindowTitle(FromAnsi(Application().Title() + " Help"));
+  window_->setWindowTitle(FromModel(Application().Title() + " Help"));
   QUrl source = QUrl::fromLocalFile(file);
   browser_->setSource(source);
   if (context != 0) {

@@ -6,20 +6,20 @@
 #include <memory>
 #include <vector>
 
-#include "ui/qt/AnsiText.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 namespace {
 
 // A caption is shown as it stands: an ampersand marks no shortcut letter.
 QString CaptionText(const TMenuItem& item) {
-  return FromAnsi(item.Caption()).replace('&', "&&");
+  return FromModel(item.Caption()).replace('&', "&&");
 }
 
 QString ActionText(const TMenuItem& item) {
   QString text = CaptionText(item);
   if (!item.ShortCutText().empty()) {
-    text += '\t' + FromAnsi(item.ShortCutText());
+    text += '\t' + FromModel(item.ShortCutText());
   }
   return text;
 }

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "ui/qt/AnsiText.h"
+#include "ui/qt/ModelText.h"
 #include "ui/qt/Pictures.h"
 
 namespace lumbrel::qt {
@@ -38,7 +38,7 @@ void TQtTrayIcons::Changed(TTrayIcon& icon) {
   }
   tray->setObjectName(QString::fromStdString(icon.Name()));
   tray->setIcon(Picture(icon.Icon().empty() ? "lumbrel" : icon.Icon()));
-  tray->setToolTip(FromAnsi(icon.ToolTip()));
+  tray->setToolTip(FromModel(icon.ToolTip()));
   tray->show();
 }
 

@@ -1,6 +1,6 @@
 #include "ui/qt/StringsModel.h"
 
-#include "ui/qt/AnsiText.h"
+#include "ui/qt/ModelText.h"
 
 namespace lumbrel::qt {
 
@@ -21,7 +21,7 @@ QVariant TStringsModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= strings_.Count()) {
     return {};
   }
-  return FromAnsi(strings_.Get(index.row()));
+  return FromModel(strings_.Get(index.row()));
 }
 
 }  // namespace lumbrel::qt
