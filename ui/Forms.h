@@ -65,11 +65,15 @@ class TForm : public TWinControl {
     position_ = position;
     Changed(TProperty::kOther);
   }
-  // Places the form at the centre of other as it stands (a dialog over its window).
+  // Places the form at the centre of other as it stands (a dialog over its window); the
+  // windowing system centres it on other's window as shown when it first shows. other must
+  // outlive that first showing.
   void CentreOver(const TForm& other) {
+    centredOver_ = &other;
     SetBounds(other.Left() + (other.Width() - Width()) / 2,
               other.Top() + (other.Height() - Height()) / 2, Width(), Height());
   }
+  const TForm* CentredOver() const { return centredOver_; }
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool preview) { keyPreview_ = preview; }
 
@@ -123,6 +127,7 @@ class TForm : public TWinControl {
   bool destroying_ = false;
   bool inModalLoop_ = false;
   bool freeAfterModal_ = false;
+  const TForm* centredOver_ = nullptr;
 };
 
 // Builds the widgets of a form when it is created (the Qt binding installs one).

@@ -169,7 +169,7 @@ TEST_F(QtTest, ADarkPaletteGivesLightTextOnDarkFields) {
 }
 
 // A desktop font twice the forms' design font: the forms grow with it, in steps, so nothing
-// is clipped.
+// is clipped, and a dialog centred over a window stands over the centre of the grown window.
 TEST_F(QtTest, FormsGrowWithTheDesktopFont) {
   const QFont previous = QApplication::font();
   QFont large = previous;
@@ -182,6 +182,14 @@ TEST_F(QtTest, FormsGrowWithTheDesktopFont) {
   const QSize windowSize = window->size();
   const QRect editPlace = WidgetOf<QWidget>(*form.edit)->geometry();
   const bool captionFits = check->width() >= check->sizeHint().width();
+  auto* dialog = new TForm(&Application());
+  dialog->SetBorderStyle(TFormBorderStyle::bsDialog);
+  dialog->SetClientSize(200, 100);
+  Application().Adopt(dialog);
+  dialog->CentreOver(form);
+  dialog->Show();
+  const QPoint offCentre =
+      WidgetOf<QWidget>(*dialog)->geometry().center() - window->geometry().center();
   QApplication::setFont(previous);
 
   EXPECT_GE(scale, 1.5);
@@ -189,6 +197,8 @@ TEST_F(QtTest, FormsGrowWithTheDesktopFont) {
   EXPECT_EQ(editPlace, QRect(std::lround(8 * scale), std::lround(24 * scale),
                              std::lround(150 * scale), std::lround(21 * scale)));
   EXPECT_TRUE(captionFits) << "the check box's caption is clipped";
+  // A pixel or two for the frame and for rounding.
+  EXPECT_LE(std::max(std::abs(offCentre.x()), std::abs(offCentre.y())), 2);
 }
 
 TEST_F(QtTest, FieldsNameThemselvesAfterTheirLabel) {

@@ -154,6 +154,14 @@ void TFormWindowView::Show() {
     frame.moveCenter(area.center());
     window_->move(frame.topLeft());
   }
+  // Over the other window as it is drawn, whatever the forms' scale.
+  if (const TForm* other = form->CentredOver(); !shownBefore_ && other != nullptr) {
+    if (QWidget* over = WidgetOf(*other); over != nullptr && over->isVisible()) {
+      QRect frame(QPoint(), window_->size());
+      frame.moveCenter(over->geometry().center());
+      window_->move(frame.topLeft());
+    }
+  }
   shownBefore_ = true;
   // The form knows where its window stands, so others can be placed against it.
   form->SetBounds(window_->x(), window_->y(), form->Width(), form->Height());
