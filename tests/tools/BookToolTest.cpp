@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "store/BookLock.h"
 #include "tests/platform/TestFiles.h"
 #include "tests/store/StoreFixture.h"
 
@@ -567,6 +569,30 @@ TEST_F(BookToolTest, TheFilterFindsItsTextAtTheLastPlaceItStandsAsTheHelpSays) {
   EXPECT_EQ(Done({"list", book_, "--filter", "Smith>"}), "Smith\nSmithers\n");
   EXPECT_NE(Done({"list", "--help"}).find("Smith and Smithers, not Smith-Smithson"),
             std::string::npos);
+}
+
+// Another writer (the address window writing the book) holds its lock: lumbrel-book waits for
+// it, so a script calling it in a loop works, and after five seconds fails saying why.
+TEST_F(BookToolTest, AChangeWaitsForAnotherWriterOfTheBookAndThenFailsSayingWhy) {
+  Done({"add", book_, "Ann"});
+  const std::string before = ReadBytes(book_);
+  TBookLock writer(book_, std::chrono::milliseconds(0));
+  ASSERT_TRUE(writer.Held());
+  const ToolRun refused = Tool({"add", book_, "Bob"});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(
+      refused.err.find("another program kept its lock " + BookLockName(book_) + " for 5 seconds"),
+      std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadBytes(book_), before);
+
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    writer.Release();
+  });
+  Done({"add", book_, "Bob"});
+  release.join();
+  EXPECT_EQ(Done({"list", book_}), "Ann\nBob\n");
 }
 
 TEST_F(BookToolTest, ANameThatLooksLikeAnOptionIsTakenAfterDoubleDash) {
