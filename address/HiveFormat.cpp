@@ -37,6 +37,15 @@ std::string_view Trim(std::string_view s) {
   return TrimLeft(TrimRight(s));
 }
 
+// A comment line as it is kept: without the blanks and carriage returns at its end, which a
+// line written back would not give back when read again.
+std::string_view CommentText(std::string_view line) {
+  while (!line.empty() && (IsBlank(line.back()) || line.back() == '\r')) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
 std::string Folded(std::string_view name) {
   std::string folded(name);
   for (char& c : folded) {
@@ -146,7 +155,7 @@ class Parser {
       if (line.empty()) {
         continue;
       } else if (line.front() == ';') {
-        comments_.emplace_back(TrimRight(lines_[line_]));
+        comments_.emplace_back(CommentText(lines_[line_]));
       } else if (line.front() == '[') {
         ok = Section(line);
       } else if (line.front() == '"' || line.front() == '@') {

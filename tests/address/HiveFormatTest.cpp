@@ -129,6 +129,16 @@ TEST(HiveFormat, HandWrittenVariantsAreAccepted) {
             "\"Bin\"=hex:0a,ff,01\n");
 }
 
+TEST(HiveFormat, ACommentEndingInStrayCarriageReturnsReadsBackAsWritten) {
+  THive hive;
+  ASSERT_TRUE(ParseHive("REGEDIT4\r\n; a note\r\r\n[HKEY_CURRENT_USER]\r\n; last \r \r\r\n", hive));
+  const std::string written = FormatHive(hive);
+  EXPECT_EQ(written, "REGEDIT4\n\n; a note\n[HKEY_CURRENT_USER]\n\n; last\n");
+  THive again;
+  ASSERT_TRUE(ParseHive(written, again));
+  EXPECT_EQ(FormatHive(again), written);
+}
+
 TEST(HiveFormat, AByteOrderMarkBeforeTheHeaderIsReadAndNotWrittenBack) {
   THive hive;
   ASSERT_TRUE(
