@@ -58,13 +58,14 @@ bool StartsWithFolded(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && SameHiveName(s.substr(0, prefix.size()), prefix);
 }
 
-// Lines end in LF or CR LF.
+// Lines end in LF or CR LF, or in CR CR LF where a file had its line ends converted twice; the
+// carriage returns are no part of the line, so that it reads the same once written back.
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') {
+    while (!line.empty() && line.back() == '\r') {
       line.remove_suffix(1);
     }
     lines.push_back(line);

@@ -148,6 +148,17 @@ TEST(HiveFormat, AByteOrderMarkBeforeTheHeaderIsReadAndNotWrittenBack) {
       << "only in front of the text";
 }
 
+TEST(HiveFormat, CarriageReturnsBeforeALineEndAreNoPartOfTheLine) {
+  THive hive;
+  ASSERT_TRUE(ParseHive(
+      "REGEDIT4\r\r\n[HKEY_CURRENT_USER\\Software]\r\r\n; note\r\r\n\"A\"=\"b\"\r\r\n", hive));
+  const std::string text = FormatHive(hive);
+  EXPECT_EQ(text, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n; note\n\"A\"=\"b\"\n");
+  THive again;
+  ASSERT_TRUE(ParseHive(text, again));
+  EXPECT_EQ(FormatHive(again), text);
+}
+
 TEST(HiveFormat, EmptyFileIsAnEmptyHive) {
   for (const char* text : {"", "\n\n", "REGEDIT4\n"}) {
     THive hive;
