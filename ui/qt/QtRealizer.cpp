@@ -98,9 +98,10 @@ void TQtRealizer::Run() {
 }
 
 void TQtRealizer::Quit() {
-  if (running_) {
-    QCoreApplication::exit(0);  // also ends the nested loops of modal forms and message boxes
-  } else {
+  // Also ends the nested loops of modal forms and message boxes, even before the program's own
+  // loop has started (a message box while the windows are made); none opens after this.
+  QCoreApplication::exit(0);
+  if (!running_) {
     quitPending_ = true;
   }
 }
