@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "address/Hive.h"
+#include "shell/MainForm.h"
 #include "shell/Program.h"
 #include "ui/Forms.h"
 #include "ui/qt/QtPlatform.h"
+#include "ui/qt/SingleInstance.h"
 
 namespace {
 
@@ -53,7 +56,24 @@ int main(int argc, char** argv) {
   lumbrel::Application().SetTitle("Lumbrel");
   lumbrel::Application().SetArguments(std::vector<std::string>(argv + 1, argv + argc));
 
+  // One program per desktop and settings file: a later start hands over and ends.
+  lumbrel::qt::TSingleInstance instance(lumbrel::HivePath());
   lumbrel::TProgram program;
+  using TRequest = lumbrel::qt::TSingleInstance::TRequest;
+  const bool first = instance.Claim(
+      argc > 1 ? TRequest::kNothing : TRequest::kShowWindow, [&program](TRequest request) {
+        if (request == TRequest::kShowWindow) {
+          lumbrel::Application().Guard(
+              [&program] { program.MainForm()->AddressBook1Click(nullptr); });
+        }
+      });
+  if (!first) {
+    if (instance.HandedOver()) {
+      return 0;
+    }
+    std::fputs("lumbrel: already running on this desktop, but it does not answer\n", stderr);
+    return 1;
+  }
   program.CreateWindows();
   lumbrel::Application().Run();
   // Each store writes its book as its window goes; the icon leaves with the main window.

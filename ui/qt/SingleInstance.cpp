@@ -1,0 +1,112 @@
+#include "ui/qt/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QLocalSocket>
+#include <QThread>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Files.h"
+
+namespace lumbrel::qt {
+namespace {
+
+constexpr int kAnswerMs = 3000;
+// A program that holds the lock listens moments later; a later start gives it this long.
+constexpr int kListenAttempts = 50;
+constexpr int kListenPauseMs = 100;
+
+const char* const kShowWindow = "show\n";
+const char* const kNothing = "stay\n";
+const char* const kTaken = "ok\n";
+
+std::string Folder(const std::filesystem::path& settingsFile) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime != '\0' && std::filesystem::is_directory(runtime)) {
+    return runtime;
+  }
+  return settingsFile.parent_path().string();
+}
+
+// The display this program draws on, as the windowing system names it.
+QByteArray Desktop() {
+  const char* display = std::getenv(
+      QGuiApplication::platformName() == QLatin1String("wayland") ? "WAYLAND_DISPLAY" : "DISPLAY");
+  return QGuiApplication::platformName().toUtf8() + ' ' + (display != nullptr ? display : "");
+}
+
+}  // namespace
+
+TSingleInstance::TSingleInstance(const std::string& settingsFile) {
+  std::error_code error;
+  std::filesystem::path settings = std::filesystem::weakly_canonical(settingsFile, error);
+  if (error) {
+    settings = std::filesystem::absolute(settingsFile);
+  }
+  const QByteArray key = Desktop() + '\n' + QByteArray::fromStdString(settings.string());
+  const std::string name =
+      "lumbrel-" +
+      QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16).toStdString();
+  const std::string folder = Folder(settings);
+  FileSystem().CreateFolders(folder);
+  lockPath_ = folder + "/" + name + ".lock";
+  socketPath_ = QString::fromStdString(folder + "/" + name + ".socket");
+}
+
+TSingleInstance::~TSingleInstance() {
+  if (server_ != nullptr) {
+    server_->close();  // removes the socket file
+  }
+  if (lockFd_ >= 0) {
+    FileSystem().Close(lockFd_);
+  }
+}
+
+bool TSingleInstance::Claim(TRequest request, std::function<void(TRequest)> onRequest) {
+  for (int attempt = 0; attempt < kListenAttempts; ++attempt) {
+    if (FileResult<int> lock = FileSystem().Open(lockPath_, OpenMode::kTryLock); lock.cause == 0) {
+      lockFd_ = lock.value;
+      break;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (socket.waitForConnected(kAnswerMs)) {
+      socket.write(request == TRequest::kShowWindow ? kShowWindow : kNothing);
+      handedOver_ = socket.waitForBytesWritten(kAnswerMs) && socket.waitForReadyRead(kAnswerMs) &&
+                    socket.readLine() == kTaken;
+      return false;
+    }
+    QThread::msleep(kListenPauseMs);
+  }
+  if (lockFd_ < 0) {
+    return false;
+  }
+  onRequest_ = std::move(onRequest);
+  // Only the holder of the lock listens, so a socket file still there was left by a program
+  // that ended without closing it.
+  QLocalServer::removeServer(socketPath_);
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),
+                   [this] { Accept(); });
+  server_->listen(socketPath_);
+  return true;
+}
+
+void TSingleInstance::Accept() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+      if (!socket->canReadLine()) {
+        return;
+      }
+      const QByteArray line = socket->readLine();
+      socket->write(kTaken);
+      socket->disconnectFromServer();
+      onRequest_(line == kShowWindow ? TRequest::kShowWindow : TRequest::kNothing);
+    });
+  }
+}
+
+}  // namespace lumbrel::qt
