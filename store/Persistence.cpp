@@ -61,6 +61,10 @@ void TItemStore::SetFileName(std::string name) {
 }
 
 void TItemStore::OpenStore() {
+  // A writer that is replacing the book (lumbrel-book, which holds it for its whole run) is
+  // waited for, so the open reads the book whole instead of failing on a book in use. Without
+  // a lock file (a folder that cannot be written) the book is read all the same.
+  const TBookLock writers(fileName_, kBookLockWait);
   if (!FileSystem().Exists(fileName_)) {
     CreateEmptyStore();
   }

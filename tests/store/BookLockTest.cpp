@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "store/BookLock.h"
@@ -71,6 +72,38 @@ TEST_F(BookLockTest, ASecondWriterWaitsForTheFirstThenFailsClearly) {
   TStoreEditor editor(Book(), false);
   second.join();
   EXPECT_EQ(editor.Count(), 3);
+}
+
+// lumbrel-book holds the book for its whole run; a store opening the book, or reading it again
+// after an earlier change, meanwhile waits for it instead of finding the book in use.
+TEST_F(BookLockTest, AStoreOpeningTheBookWaitsForAWriterAtWork) {
+  WriteBytes(Book(), kExampleBook);
+  for (const bool reload : {false, true}) {
+    SCOPED_TRACE(reload ? "read again" : "opened");
+    if (reload) {
+      store_.SetFileName(Book());
+      TStoreEditor earlier(Book(), false);
+      earlier.Add("Dee", Block("x"));
+      earlier.Commit();
+      ASSERT_TRUE(store_.ChangedOnDisk());
+    }
+    std::optional<TStoreEditor> editor(std::in_place, Book(), false);
+    editor->Add(reload ? "Eve" : "Cy", Block("x"));
+    std::thread writer([&] {
+      std::this_thread::sleep_for(200ms);
+      editor->Commit();
+      editor.reset();
+    });
+    if (reload) {
+      store_.Reload();
+    } else {
+      store_.SetFileName(Book());
+    }
+    writer.join();
+    EXPECT_EQ(store_.LastOpenError(), "");
+    EXPECT_TRUE(store_.FindKey(reload ? "Eve" : "Cy"));
+    store_.SetFileName("");
+  }
 }
 
 // Without the lock, a writer could pass its stamp check just before the other's rename and then
