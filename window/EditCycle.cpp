@@ -62,6 +62,7 @@ void TAddress::ShowSelected() {
 
 // The list is emptied first, so no name stays selected.
 void TAddress::FillNames() {
+  ForgetFound();
   Addresses->FillKeyList(KeyList->Items());
 }
 
@@ -73,6 +74,11 @@ void TAddress::AddShownRecord(TItemStore& store, const std::string& name) {
 void TAddress::SaveBook() {
   Addresses->SaveIndex();
   Addresses->Pack();
+  // The people read for finding are out of date: a search in progress ends.
+  if (FindEdit->Visible()) {
+    CloseFind();
+  }
+  ForgetFound();
 }
 
 bool TAddress::ReadChangedBook() {
@@ -116,6 +122,9 @@ void TAddress::Edit9KeyUp() {
 }
 
 void TAddress::exAddClick() {
+  if (FindEdit->Visible()) {
+    CloseFind();  // the new name is checked against the whole list
+  }
   ReadChangedBook();
   Adding = true;
   ClearFields();
@@ -150,7 +159,8 @@ void TAddress::exAcceptClick() {
       }
       Addresses->Commit();
     } else {
-      std::vector<std::uint8_t> data = PackRecord(ShownRecord(), Addresses->CodePage(), Addresses->FileName());
+      std::vector<std::uint8_t> data =
+          PackRecord(ShownRecord(), Addresses->CodePage(), Addresses->FileName());
       if (Addresses->FindKey(name)) {
         Addresses->ChangeItem(data.data(), static_cast<int>(data.size()));
         Addresses->Commit();

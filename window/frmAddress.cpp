@@ -258,6 +258,14 @@ void TAddress::BuildNamesAndFields() {
   KeyList->SetHint("Names");  // what a screen reader calls the list; it shows no tooltip
   KeyList->OnClick = [this](TObject*) { KeyListClick(); };
   KeyList->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { ShowSelected(); };
+  KeyList->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
+    KeyListKeyDown(key, shift);
+  };
+
+  FindEdit = MakeEdit(this, this, "FindEdit", 8, 364, 153);
+  FindEdit->SetHint("Find");
+  FindEdit->SetVisible(false);
+  FindEdit->OnChange = [this](TObject*) { FindEditChange(); };
 
   Label7 = MakeLabel(this, this, "Label7", 184, 72, "Title");
   Edit9 = MakeEdit(this, this, "Edit9", 184, 88, 49);
@@ -439,6 +447,7 @@ void TAddress::AddShortCuts() {
   shortCuts_.Add({{VK_ESCAPE}}, exReject, [this] { EscapeKey(); });
   shortCuts_.Add({{VK_DELETE, ssCtrl}}, exDelete, [this] { exDelete->UserClick(); });
   shortCuts_.Add({{'L', ssCtrl}}, nullptr, [this] { KeyList->SetFocus(); });
+  shortCuts_.Add({{'F', ssCtrl}}, nullptr, [this] { OpenFind(""); });
   shortCuts_.Add({{'O', ssAlt}}, ExplorerButton1, [this] { ExplorerButton1->DropDown(); });
   shortCuts_.Add({{VK_F1}}, exHelp, [this] { Help1Click(); });
   shortCuts_.Add({{'W', ssCtrl}}, exClose, [this] { exClose->UserClick(); });
@@ -447,7 +456,9 @@ void TAddress::AddShortCuts() {
 // Escape throws typing away while there is any to throw away; otherwise it closes the window
 // as its close box does.
 void TAddress::EscapeKey() {
-  if (exReject->Enabled()) {
+  if (FindEdit->Visible()) {
+    CloseFind();
+  } else if (exReject->Enabled()) {
     exReject->UserClick();
   } else {
     UserClose();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "address/AddressRecord.h"
+#include "address/PeopleFinder.h"
 #include "address/RegFiles.h"
 #include "address/Settings.h"
 #include "store/RIR.h"
@@ -58,6 +59,8 @@ class TAddress : public TForm {
   TEdit* Edit9;
   TLabel* Label1;
   TEdit* Edit1;
+  // The find field over the foot of the name list, shown while a search narrows the list.
+  TEdit* FindEdit;
   TPageControl* PageControl1;
   TMemo* Memo2;
   TUrlLabel* UrlLabel1;
@@ -278,6 +281,18 @@ class TAddress : public TForm {
   void VisitWebSite(TEdit* field);
   void MailShotCurrentAddressBook1Click();
 
+  // Finding as you type (FindAsYouType.cpp).
+  // Shows the find field holding typed, or narrows with it when it shows already.
+  void OpenFind(const std::string& typed);
+  // Narrows the list to the people who match the find field; an empty field ends the search.
+  void FindEditChange();
+  // Hides the find field and lists the whole book again, the selected person still selected.
+  void CloseFind();
+  // A key going down in the name list: a letter or digit starts a search with it.
+  void KeyListKeyDown(std::uint16_t& key, TShiftState shift);
+  // Forgets the people read for finding, after the open book changed.
+  void ForgetFound();
+
   // Import and export (Interchange.cpp).
   void ImportvCardorCSV1Click();
   void ExportBookasvCard1Click();
@@ -298,6 +313,12 @@ class TAddress : public TForm {
   TOptions& options_;
   TAddressDialogs& dialogs_;
   TShortCutList shortCuts_;
+  // The open book's people as read for finding (empty until a search starts), their keys in
+  // the same order, and the positions the find field's text matched.
+  TPeopleFinder people_;
+  std::vector<std::string> peopleKeys_;
+  std::vector<int> found_;
+  std::string foundText_;
   LINECALLINFO callInfo_{};
 };
 

@@ -1,0 +1,97 @@
+#include "tests/window/AddressWindowFixture.h"
+
+namespace lumbrel::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class FindAsYouTypeTest : public AddressWindowTest {
+ protected:
+  // Book 2, with five people, is the open book and the name list has the focus.
+  TAddress& OpenBookOfFive() {
+    SetSlot(2, "Book 2", BookPath(2));
+    TAddressRecord emile = Person("\u00c9mile Zola", "01 45-26 33");
+    emile.HomeEMail = "emile@example.fr";
+    TAddressRecord bob = Person("Bob Anders");
+    bob.BusinessAddress1 = "Zola Books";
+    WriteBook(BookPath(2), {Person("Ann Baker", "555 0101"), Person("Anna Bell", "555 0202"), bob,
+                            emile, Person("Zofia \u0141ukasiewicz")});
+    SetValue("DefaultName", "Book 2");
+    TAddress& w = OpenWindow();
+    w.KeyList->SetFocus();
+    return w;
+  }
+  // Presses key in the focused control (the form previews it, as on the desktop).
+  bool Press(TWinControl& control, std::uint16_t key, TShiftState shift = 0) {
+    return control.UserKeyDown(key, shift) && control.UserKeyUp(key, shift);
+  }
+};
+
+TEST_F(FindAsYouTypeTest, TypingInTheListNarrowsItKeyByKeyAndEscapeShowsTheWholeBookAgain) {
+  TAddress& w = OpenBookOfFive();
+  EXPECT_FALSE(w.FindEdit->Visible());
+  EXPECT_FALSE(Press(*w.KeyList, 'A'));  // taken: the list does not jump to a name itself
+  EXPECT_TRUE(w.FindEdit->Visible());
+  EXPECT_TRUE(w.FindEdit->Focused());
+  EXPECT_EQ(w.FindEdit->Text(), "a");
+  EXPECT_EQ(ListedNames(), (Strings{"Ann Baker", "Anna Bell", "Bob Anders"}));
+  EXPECT_EQ(w.Edit1->Text(), "Ann Baker");  // the first match is selected and shown
+
+  w.FindEdit->UserSetText("ann b");
+  EXPECT_EQ(ListedNames(), (Strings{"Ann Baker", "Anna Bell"}));
+  Select("Anna Bell");
+  EXPECT_EQ(w.Edit7->Text(), "555 0202");
+
+  Press(*w.FindEdit, VK_ESCAPE);
+  EXPECT_FALSE(w.FindEdit->Visible());
+  EXPECT_EQ(ListedNames().size(), 5u);
+  EXPECT_EQ(w.KeyList->Items().Get(w.KeyList->ItemIndex()), "Anna Bell");
+  EXPECT_EQ(w.Edit1->Text(), "Anna Bell");
+  EXPECT_TRUE(w.KeyList->Focused());
+  EXPECT_TRUE(w.Visible());  // Escape ended the search, not the window
+}
+
+TEST_F(FindAsYouTypeTest, CtrlFFindsByNumberCompanyAndAccentAndAnEmptyFieldRestoresTheList) {
+  TAddress& w = OpenBookOfFive();
+  Select("Bob Anders");
+  Press(*w.KeyList, 'F', ssCtrl);
+  EXPECT_TRUE(w.FindEdit->Visible());
+  EXPECT_EQ(w.FindEdit->Text(), "");
+  w.FindEdit->UserSetText("452633");
+  EXPECT_EQ(ListedNames(), Strings{"\u00c9mile Zola"});
+  w.FindEdit->UserSetText("zola");
+  EXPECT_EQ(ListedNames(), (Strings{"Bob Anders", "\u00c9mile Zola"}));
+  w.FindEdit->UserSetText("\u0142uk");
+  EXPECT_EQ(ListedNames(), Strings{"Zofia \u0141ukasiewicz"});
+  w.FindEdit->UserSetText("nobody");
+  EXPECT_EQ(ListedNames(), Strings{});
+  EXPECT_EQ(w.Edit1->Text(), "");
+  w.FindEdit->UserSetText("emile");
+  w.FindEdit->UserSetText("");
+  EXPECT_FALSE(w.FindEdit->Visible());
+  EXPECT_EQ(ListedNames().size(), 5u);
+  EXPECT_EQ(w.Edit1->Text(), "\u00c9mile Zola");  // the person the search had selected
+}
+
+TEST_F(FindAsYouTypeTest, AChangeEndsTheSearchAndTheNextSearchSeesIt) {
+  TAddress& w = OpenBookOfFive();
+  Press(*w.KeyList, 'B');
+  Select("Bob Anders");
+  Type(*w.Edit7, "777 1234");
+  w.exAccept->UserClick();
+  EXPECT_FALSE(w.FindEdit->Visible());
+  EXPECT_EQ(ListedNames().size(), 5u);
+  EXPECT_EQ(w.Edit1->Text(), "Bob Anders");
+  Press(*w.KeyList, '7');
+  w.FindEdit->UserSetText("7771");
+  EXPECT_EQ(ListedNames(), Strings{"Bob Anders"});
+
+  w.exAdd->UserClick();  // Add checks the new name against the whole book
+  EXPECT_FALSE(w.FindEdit->Visible());
+  Type(*w.Edit1, "Ann Baker");
+  w.exAccept->UserClick();
+  EXPECT_EQ(services_.MessageTexts(), Strings{"Name already has an entry!"});
+}
+
+}  // namespace
+}  // namespace lumbrel::testing

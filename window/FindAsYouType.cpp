@@ -1,0 +1,104 @@
+// Finding a person as you type: a find field at the foot of the name list narrows the list with
+// every keystroke. The open book's people are read once, when the first search starts, and
+// matched in memory until the book changes.
+
+#include "window/frmAddress.h"
+
+namespace lumbrel {
+namespace {
+
+// The character a key going down in the name list types into a new search; 0 for a key that
+// does not start one. Letter case does not matter to finding, so letters come in lower case.
+char SearchCharacter(std::uint16_t key, TShiftState shift) {
+  if ((shift & (ssCtrl | ssAlt)) != 0) {
+    return 0;
+  }
+  if (key >= 'A' && key <= 'Z') {
+    return static_cast<char>('a' + (key - 'A'));
+  }
+  if (key >= '0' && key <= '9') {
+    return static_cast<char>(key);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void TAddress::KeyListKeyDown(std::uint16_t& key, TShiftState shift) {
+  if (char typed = SearchCharacter(key, shift)) {
+    OpenFind(std::string(1, typed));
+    key = 0;
+  }
+}
+
+void TAddress::OpenFind(const std::string& typed) {
+  if (peopleKeys_.empty() && Addresses->ItemCount() > 0) {
+    TStringList keys;
+    Addresses->FillKeyList(keys);
+    peopleKeys_ = keys.ToVector();
+    for (const std::string& key : peopleKeys_) {
+      Addresses->FindKey(key);
+      people_.Add(StoredRecord());
+    }
+    if (const std::string selected = SelectedKey(); !selected.empty()) {
+      Addresses->FindKey(selected);  // the shown person is current again, as Accept expects
+    }
+  }
+  if (!FindEdit->Visible()) {
+    FindEdit->SetText(typed);
+    FindEdit->SetVisible(true);
+  }
+  FindEdit->SetFocus();
+  FindEdit->SetSelection(FindEdit->Length(), 0);
+  if (!FindEdit->Text().empty()) {
+    FindEditChange();
+  }
+}
+
+void TAddress::FindEditChange() {
+  const std::string text = FindEdit->Text();
+  if (text.empty()) {
+    CloseFind();
+    return;
+  }
+  // More typed at the end can only narrow what the text matched before.
+  const TFindQuery query(text);
+  const bool narrows = !foundText_.empty() && text.starts_with(foundText_);
+  found_ = narrows ? people_.Find(query, found_) : people_.Find(query);
+  foundText_ = text;
+  TStrings& names = KeyList->Items();
+  names.BeginUpdate();
+  names.Clear();
+  for (int position : found_) {
+    names.Add(peopleKeys_[static_cast<std::size_t>(position)]);
+  }
+  names.EndUpdate();
+  KeyList->SetItemIndex(found_.empty() ? -1 : 0);
+  ShowSelected();
+}
+
+void TAddress::CloseFind() {
+  const std::string selected = SelectedKey();
+  const bool typing = FindEdit->Focused();
+  FindEdit->SetVisible(false);
+  FindEdit->SetText("");
+  found_.clear();
+  foundText_.clear();
+  Addresses->FillKeyList(KeyList->Items());
+  KeyList->SetItemIndex(KeyList->Items().IndexOf(selected));
+  ShowSelected();
+  if (typing) {
+    KeyList->SetFocus();
+  }
+}
+
+void TAddress::ForgetFound() {
+  people_.Clear();
+  peopleKeys_.clear();
+  found_.clear();
+  foundText_.clear();
+  FindEdit->SetVisible(false);
+  FindEdit->SetText("");
+}
+
+}  // namespace lumbrel
