@@ -50,6 +50,7 @@ TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner) {
   Memo1->SetColor(clAqua);
   Memo1->SetFont(ArialFont(12, clBlue));
   Memo1->SetReadOnly(true);
+  Memo1->SetHint("Contact details");  // what a screen reader calls it; it shows no tooltip
   Memo1->SetText(
       "Lumbrel keeps your address books beside the clock.\r\n"
       "\r\n"

@@ -57,5 +57,15 @@ sleep 1
 check_window "Rename" rename $'text\tRename To:\t' $'push button\tCancel\t'
 xdotool key Escape
 e2e_wait_no_window "Rename"
+
+# About, from the toolbar's Help menu; Escape closes it too.
+# shellcheck disable=SC2086
+e2e_click "$(e2e_find_window "$ADDRESS")" 544 25
+xdotool key Down Return
+e2e_wait_window "About Lumbrel"
+sleep 1
+check_window "About Lumbrel" about $'push button\tClose\t'
+xdotool key Escape
+e2e_wait_no_window "About Lumbrel"
 e2e_quit
 e2e_pass
