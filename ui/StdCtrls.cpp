@@ -11,6 +11,51 @@ namespace lumbrel {
 
 // --- edits -----------------------------------------------------------------------------------
 
+namespace {
+
+bool InsideCharacter(const std::string& text, std::size_t offset) {
+  return offset < text.size() && (static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80;
+}
+
+// A person's change of before into after under a limit of characters, taken as a classic edit
+// control takes it: only what the change inserts is cut, to the room the rest leaves; a change
+// that inserts and finds no room is refused whole. Text already there is never cut, so a longer
+// text the program set stays whole while the person shortens it.
+std::string WithinLimit(const std::string& before, const std::string& after, int limit) {
+  if (limit <= 0 || CharacterCount(after) <= static_cast<std::size_t>(limit)) {
+    return after;
+  }
+  // Where the two differ: the same beginning and the same end, at whole characters.
+  std::size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head] == after[head]) {
+    ++head;
+  }
+  while (head > 0 && InsideCharacter(after, head)) {
+    --head;
+  }
+  std::size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) {
+    ++tail;
+  }
+  while (tail > 0 && InsideCharacter(after, after.size() - tail)) {
+    --tail;
+  }
+  const std::string inserted = after.substr(head, after.size() - tail - head);
+  if (inserted.empty()) {
+    return after;  // only removed: never refused
+  }
+  const std::size_t kept = CharacterCount(std::string_view(after).substr(0, head)) +
+                           CharacterCount(std::string_view(after).substr(after.size() - tail));
+  if (kept >= static_cast<std::size_t>(limit)) {
+    return before;
+  }
+  return after.substr(0, head) + inserted.substr(0, CharacterOffset(inserted, limit - kept)) +
+         after.substr(after.size() - tail);
+}
+
+}  // namespace
+
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
   SetTabStop(true);
   SetColor(clWindow);
@@ -57,20 +102,17 @@ void TCustomEdit::UserSetText(const std::string& text) {
   if (!AcceptsInput() || readOnly_) {
     return;
   }
-  std::string limited = text;
-  if (maxLength_ > 0) {
-    limited.resize(CharacterOffset(limited, maxLength_));
-  }
+  const std::string limited = WithinLimit(text_, text, maxLength_);
   if (limited == text_) {
     if (limited != text) {
-      Changed(TProperty::kText);  // the widget holds the uncut text
+      Changed(TProperty::kText);  // the widget holds the refused text
     }
     return;
   }
   text_ = limited;
   selStart_ = Length();
   selLength_ = 0;
-  Changed(TProperty::kText);  // the widget may hold the uncut text
+  Changed(TProperty::kText);  // the widget may hold the text before the limit
   FireGuarded(OnChange, this);
 }
 

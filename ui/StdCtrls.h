@@ -55,7 +55,8 @@ class TCustomEdit : public TWinControl {
   void CopyToClipboard();
 
   TNotifyEvent OnChange;
-  // A person changed the text (typing, pasting): text cut to MaxLength, then OnChange.
+  // A person changed the text (typing, pasting): what the change inserts is cut to the room
+  // MaxLength leaves, text already there never is; then OnChange.
   void UserSetText(const std::string& text);
   // A person moved the cursor or the selection; fires nothing.
   void UserSetSelection(int start, int length);

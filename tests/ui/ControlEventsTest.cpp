@@ -96,6 +96,41 @@ TEST_F(ControlEvents, TypingPastTheLimitKeepsTheFirstCharactersAndTellsTheView) 
   EXPECT_EQ(log.size(), 1u);
 }
 
+// A limit of 5 characters; the text before is the program's, the text after is a person's
+// change of it, the kept text what the field then holds.
+struct LimitCase {
+  const char* what;
+  std::string before;
+  std::string changed;
+  std::string kept;
+};
+
+TEST_F(ControlEvents, TheLimitRefusesWhatDoesNotFitAndNeverCutsTheTextThere) {
+  const LimitCase cases[] = {
+      {"typed at the end of a full field", "abcde", "abcdeX", "abcde"},
+      {"typed at the start of a full field", "abcde", "Xabcde", "abcde"},
+      {"typed in the middle of a full field", "abcde", "abXcde", "abcde"},
+      {"pasted, cut to the room left", "abc", "aXYZWbc", "aXYbc"},
+      {"pasted over a selection", "abcde", "aXYZde", "aXYde"},
+      {"shortening a longer text the program set", "abcdefgh", "abcefgh", "abcefgh"},
+      {"typed into a longer text the program set", "abcdefgh", "abcXdefgh", "abcdefgh"},
+      {"characters counted, not bytes", "\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9\u674e\u674e",
+       "\u00e9\u00e9\u00e9\u674e\u674e"},
+      {"a character sharing its first byte with the next", "\u00e9\u00e9\u00e9\u00e9\u00e9",
+       "\u00e9\u00e8\u00e9\u00e9\u00e9\u00e9", "\u00e9\u00e9\u00e9\u00e9\u00e9"},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSampleForm& form = LoggedForm();
+    form.edit->SetMaxLength(5);
+    form.edit->SetText(c.before);
+    log.clear();
+    form.edit->UserSetText(c.changed);
+    EXPECT_EQ(form.edit->Text(), c.kept);
+    EXPECT_EQ(log.size(), c.kept == c.before ? 0u : 1u);
+  }
+}
+
 TEST_F(ControlEvents, MouseUpFiresForEveryButtonEvenWhenNothingChanged) {
   TSampleForm& form = LoggedForm();
   form.list->Items().Add("Ann");

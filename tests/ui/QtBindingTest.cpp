@@ -290,6 +290,40 @@ TEST_F(QtTest, EditStopsAtItsLimitCountingCharacters) {
   EXPECT_EQ(form.edit->Text(), "\u674e\u5c0f\u9f8d");
 }
 
+// A telephone number another program stored, longer than the field's limit: shown, dialled and
+// stored whole; typing into it is refused, shortening it is not.
+TEST_F(QtTest, ALongerTextTheProgramSetIsShownWholeAndOnlyShortened) {
+  TBindingForm& form = ShownForm();
+  form.edit->SetMaxLength(18);
+  const std::string number = "+44 (0)20 7946 0958 ext 12";
+  form.edit->SetText(number);
+  auto* edit = WidgetOf<QLineEdit>(*form.edit);
+  EXPECT_EQ(edit->text().toStdString(), number);
+  edit->setFocus();
+  edit->setCursorPosition(3);
+  QTest::keyClicks(edit, "9");
+  EXPECT_EQ(form.edit->Text(), number);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(form.edit->Text(), "+4 (0)20 7946 0958 ext 12");
+  QTest::keyClicks(edit, "4");
+  EXPECT_EQ(form.edit->Text(), "+4 (0)20 7946 0958 ext 12");
+}
+
+TEST_F(QtTest, TypingIntoAFullMemoIsRefusedAndKeepsItsEndAndTheCursor) {
+  TBindingForm& form = ShownForm();
+  form.memo->SetMaxLength(5);
+  form.memo->SetText("abcde");
+  auto* memo = WidgetOf<QPlainTextEdit>(*form.memo);
+  memo->setFocus();
+  QTextCursor cursor = memo->textCursor();
+  cursor.setPosition(1);
+  memo->setTextCursor(cursor);
+  QTest::keyClicks(memo, "X");
+  EXPECT_EQ(form.memo->Text(), "abcde");
+  EXPECT_EQ(memo->toPlainText(), "abcde");
+  EXPECT_EQ(memo->textCursor().position(), 1);
+}
+
 TEST_F(QtTest, MemoKeepsCrLfInTheModel) {
   TBindingForm& form = ShownForm();
   auto* memo = WidgetOf<QPlainTextEdit>(*form.memo);

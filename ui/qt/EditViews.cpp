@@ -1,6 +1,7 @@
 #include "ui/qt/EditViews.h"
 
 #include <QScrollBar>
+#include <algorithm>
 
 #include "ui/qt/ModelText.h"
 
@@ -13,6 +14,7 @@ TEditView::TEditView(TCustomEdit& edit, QWidget* parent)
   QObject::connect(line_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (Control() != nullptr) {
       edit_.UserSetText(ToModel(text));
+      ApplyLimit();
     }
   });
   auto selectionMoved = [this] {
@@ -26,10 +28,23 @@ TEditView::TEditView(TCustomEdit& edit, QWidget* parent)
   QObject::connect(line_, &QLineEdit::cursorPositionChanged, this, selectionMoved);
 }
 
+// The widget stops typing and pasting at the limit, but a longer text the program set is shown
+// whole (the widget would cut it) and only ever shortened. It counts UTF-16 units, never fewer
+// than the model's characters, so the model has nothing left to cut.
+void TEditView::ApplyLimit(int shownLength) {
+  const int limit = edit_.MaxLength() > 0 ? edit_.MaxLength() : 32767;
+  line_->setMaxLength(std::max(limit, shownLength));
+}
+
+void TEditView::ApplyLimit() {
+  ApplyLimit(static_cast<int>(line_->text().size()));
+}
+
 void TEditView::Update(TProperty property) {
   switch (property) {
     case TProperty::kText:
       if (QString text = FromModel(edit_.Text()); text != line_->text()) {
+        ApplyLimit(static_cast<int>(text.size()));
         line_->setText(text);
       }
       break;
@@ -37,7 +52,7 @@ void TEditView::Update(TProperty property) {
       line_->setSelection(edit_.SelStart(), edit_.SelLength());
       break;
     case TProperty::kOther:
-      line_->setMaxLength(edit_.MaxLength() > 0 ? edit_.MaxLength() : 32767);
+      ApplyLimit();
       line_->setReadOnly(edit_.ReadOnly());
       break;
     default:
@@ -58,9 +73,17 @@ TMemoView::TMemoView(TMemo& memo, QWidget* parent)
 
 void TMemoView::TextEdited() {
   const std::string text = ToModelLines(text_->toPlainText());
+  const int cursor = text_->textCursor().position();
+  const int typedLength = text_->document()->characterCount();
   memo_.UserSetText(text);
   if (memo_.Text() != text) {
-    PropertyChanged(TProperty::kText);  // cut to the limit: the widget shows the model's text
+    // Refused or cut at the limit: the widget shows the model's text, with the cursor where
+    // the part of the typing that was kept ends.
+    PropertyChanged(TProperty::kText);
+    const int shownLength = text_->document()->characterCount();
+    QTextCursor kept = text_->textCursor();
+    kept.setPosition(std::clamp(cursor - (typedLength - shownLength), 0, shownLength - 1));
+    text_->setTextCursor(kept);
   }
 }
 

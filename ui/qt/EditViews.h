@@ -8,7 +8,7 @@
 
 namespace lumbrel::qt {
 
-// TEdit as a QLineEdit; MaxLength counts characters.
+// TEdit as a QLineEdit; MaxLength counts characters and never cuts the program's text.
 class TEditView : public TWidgetView {
  public:
   TEditView(TCustomEdit& edit, QWidget* parent);
@@ -19,6 +19,8 @@ class TEditView : public TWidgetView {
   bool TakesFocus() const override { return true; }
 
  private:
+  void ApplyLimit(int shownLength);
+  void ApplyLimit();
   TCustomEdit& edit_;
   QLineEdit* line_;
 };
