@@ -42,6 +42,8 @@ void ImportPeople(const std::vector<TReadPerson>& people, const std::string& sou
     if (target.Has(record.Name)) {
       if (onDuplicate == TOnDuplicate::kSkip) {
         ++summary.Skipped;
+        summary.Notices.push_back(source + ", " + person.Where + " (" + record.Name +
+                                  "): already in the book, skipped");
         continue;
       }
       replace = onDuplicate == TOnDuplicate::kReplace;

@@ -30,7 +30,7 @@ struct TImportSummary {
   int Replaced = 0;
   int Skipped = 0;   // duplicates kept out, people without a name, people the book refused
   int Numbered = 0;  // added under a numbered name (also counted as added)
-  std::vector<std::string> Notices;     // one line for each person skipped for another reason
+  std::vector<std::string> Notices;     // one line for each person skipped, saying why
   std::vector<std::string> LongFields;  // "Ann: Notes has 1200 characters (the window shows 1000)"
 };
 

@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DuplicateCase{"skip",
                                     TOnDuplicate::kSkip,
                                     {{"Ann", "old"}, {"Ann (2)", "old 2"}, {"Bo", "b1"}},
-                                    "Added 1, replaced 0, skipped 2, numbered 0\n"},
+                                    "Added 1, replaced 0, skipped 2, numbered 0\n"
+                                    "f.vcf, card (ANN): already in the book, skipped\n"
+                                    "f.vcf, card (bo): already in the book, skipped\n"},
                       DuplicateCase{"replace",
                                     TOnDuplicate::kReplace,
                                     {{"ANN", "new"}, {"Ann (2)", "old 2"}, {"bo", "b2"}},

@@ -46,7 +46,9 @@ TEST_F(InterchangeWindowTest, AnImportedFileFillsTheListAndItsSummaryIsShown) {
   ASSERT_EQ(services_.openDialogs.size(), 1u);
   EXPECT_EQ(ListedNames(), (Strings{"Ann", "Ji\u0159\u00ed", "Zo\u00eb"}));
   EXPECT_FALSE(w.Addresses->Changed());  // the book file holds the import already
-  EXPECT_EQ(services_.MessageTexts(), Strings{"Added 2, replaced 0, skipped 1, numbered 0\n"});
+  EXPECT_EQ(services_.MessageTexts(),
+            Strings{"Added 2, replaced 0, skipped 1, numbered 0\n"
+                    "phone.vcf, card 2 at line 6 (Ann): already in the book, skipped\n"});
   EndProgram();
   EXPECT_EQ(RecordIn(BookPath(2), "Zo\u00eb").HomePhone, "555");
   EXPECT_EQ(RecordIn(BookPath(2), "Ann").HomePhone, "1");
