@@ -130,7 +130,8 @@ class TItemStore : public TComponent {
   // The store file changed on disk while open and is about to be rewritten; leave OK false to
   // have the store written beside it as "1." + its name instead.
   TConfirmEvent BeforeOverWrite;
-  // The store was written beside its file under the name given, since the file had changed.
+  // The store was written beside its file under the name given, since the file had changed. The
+  // handler runs inside the write: it must not use the store.
   TWrittenBesideEvent AfterWrittenBeside;
 
  private:

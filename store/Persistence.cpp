@@ -439,7 +439,7 @@ void TItemStore::Reload() {
 
 int TItemStore::JoinFile() {
   // From the stamp check to the rename no other writer may replace the book.
-  const TBookLock lock(fileName_, kBookLockWait);
+  TBookLock lock(fileName_, kBookLockWait);
   lock.RaiseUnlessHeld(fileName_, kBookLockWait);
   std::string target = fileName_;
   if (fileVersion_.stamp != 0 && FileSystem().Version(fileName_) != fileVersion_) {
@@ -472,8 +472,11 @@ int TItemStore::JoinFile() {
   unsaved_ = false;
   if (target == fileName_) {
     fileVersion_ = FileSystem().Version(fileName_);
-  } else {
-    // The book keeps the other writer's version, which ChangedOnDisk now reports.
+  }
+  lock.Release();
+  // The book keeps the other writer's version, which ChangedOnDisk now reports. Other writers
+  // need not wait while the user reads about it.
+  if (target != fileName_) {
     Fire(AfterWrittenBeside, this, target);
   }
   return replaced.cause;

@@ -96,8 +96,10 @@ bool TAddress::ReadChangedBook() {
 }
 
 void TAddress::WrittenBeside(const TItemStore& store, const std::string& name) {
+  writeMessageOpen_ = true;
   ShowMessage("Another program changed " + store.FileName() +
               " meanwhile, so it was left as it is and your change was saved as " + name + ".");
+  writeMessageOpen_ = false;
 }
 
 void TAddress::EnableAcceptReject() {

@@ -487,7 +487,7 @@ void TAddress::KeyListClick() {
 // Coming back to the window shows what another program wrote meanwhile; typing not yet accepted
 // stays in the fields.
 void TAddress::FormActivate() {
-  if (ReadChangedBook() && !exAccept->Enabled()) {
+  if (!writeMessageOpen_ && ReadChangedBook() && !exAccept->Enabled()) {
     ShowSelected();
   }
 }

@@ -319,6 +319,9 @@ class TAddress : public TForm {
   std::vector<std::string> peopleKeys_;
   std::vector<int> found_;
   std::string foundText_;
+  // A message about a store's write is open, shown from inside that write: the book is not to
+  // be read again under it.
+  bool writeMessageOpen_ = false;
   LINECALLINFO callInfo_{};
 };
 

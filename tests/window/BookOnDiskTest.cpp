@@ -7,6 +7,7 @@
 
 #include "store/RIR.h"
 #include "tests/window/AddressWindowFixture.h"
+#include "ui/Services.h"
 
 namespace lumbrel::testing {
 namespace {
@@ -198,7 +199,22 @@ TEST_F(BookOnDiskTest, ATrueConflictIsSavedBesideTheBookAndNamed) {
   fullDrive.on = false;
   ChangeElsewhere([](TStoreEditor& editor) { AddElsewhere(editor, "Zed"); });
 
+  // The window becomes active again when the message closes, still inside the write.
+  struct ActivatingBox : TMessageBoxService {
+    ActivatingBox(FakeServices& fake, TAddress& window) : fake(fake), window(window) {}
+    void ShowMessage(const std::string& caption, const std::string& text) override {
+      fake.ShowMessage(caption, text);
+      window.UserActivated();
+    }
+    int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+      return fake.MessageDlg(text, type, buttons);
+    }
+    FakeServices& fake;
+    TAddress& window;
+  } box(services_, w);
+  Services().MessageBox = &box;
   w.exAccept->UserClick();
+  Services().MessageBox = &services_;
   ASSERT_EQ(services_.messages.size(), 2u);
   const std::string beside = folder_ + "1.book2.rir";
   EXPECT_NE(services_.messages[1].text.find(beside), std::string::npos)
