@@ -1,5 +1,6 @@
 // lumbrel: the address book in the notification area.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,6 +46,32 @@ bool AnsweredInfoOption(int argc, char** argv) {
   return false;
 }
 
+using TRequest = lumbrel::qt::TSingleInstance::TRequest;
+
+// What a later start on this desktop asked for: the address window, once it exists.
+void AnswerLaterStart(lumbrel::TProgram& program, TRequest request) {
+  if (request != TRequest::kShowWindow) {
+    return;
+  }
+  lumbrel::Application().Guard([&program] {
+    if (program.MainForm() != nullptr) {
+      program.MainForm()->AddressBook1Click(nullptr);
+    }
+  });
+}
+
+bool formsLive = false;
+
+// Each store writes its book as its window goes; the icon leaves with the main window. Also
+// run from exit(), which Qt calls when the connection to the display breaks: the books and the
+// line close then as at any other end.
+void EndWithoutTheLoop() {
+  if (formsLive) {
+    formsLive = false;
+    lumbrel::Application().DestroyForms();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,14 +86,9 @@ int main(int argc, char** argv) {
   // One program per desktop and settings file: a later start hands over and ends.
   lumbrel::qt::TSingleInstance instance(lumbrel::HivePath());
   lumbrel::TProgram program;
-  using TRequest = lumbrel::qt::TSingleInstance::TRequest;
-  const bool first = instance.Claim(
-      argc > 1 ? TRequest::kNothing : TRequest::kShowWindow, [&program](TRequest request) {
-        if (request == TRequest::kShowWindow) {
-          lumbrel::Application().Guard(
-              [&program] { program.MainForm()->AddressBook1Click(nullptr); });
-        }
-      });
+  const bool first =
+      instance.Claim(argc > 1 ? TRequest::kNothing : TRequest::kShowWindow,
+                     [&program](TRequest request) { AnswerLaterStart(program, request); });
   if (!first) {
     if (instance.HandedOver()) {
       return 0;
@@ -74,9 +96,10 @@ int main(int argc, char** argv) {
     std::fputs("lumbrel: already running on this desktop, but it does not answer\n", stderr);
     return 1;
   }
+  formsLive = true;
+  std::atexit(EndWithoutTheLoop);
   program.CreateWindows();
   lumbrel::Application().Run();
-  // Each store writes its book as its window goes; the icon leaves with the main window.
-  lumbrel::Application().DestroyForms();
+  EndWithoutTheLoop();
   return 0;
 }
