@@ -59,6 +59,7 @@ TfrmTAPICall::TfrmTAPICall(TComponent* owner) : TForm(owner) {
   Memo1->SetName("Memo1");
   Memo1->SetParent(this);
   Memo1->SetBounds(8, 72, 337, 97);
+  Memo1->SetHint("Call log");  // a screen reader's name for it; no tooltip
 }
 
 void TfrmTAPICall::FormCreate(TObject*) {

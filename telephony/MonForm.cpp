@@ -20,6 +20,7 @@ TfrmTAPIMon::TfrmTAPIMon(TComponent* owner) : TForm(owner) {
   Memo1->SetName("Memo1");
   Memo1->SetParent(this);
   Memo1->SetBounds(8, 8, 337, 97);
+  Memo1->SetHint("Line events");  // a screen reader's name for it; no tooltip
 }
 
 void TfrmTAPIMon::FormCreate(TObject*) {

@@ -20,6 +20,7 @@ TfrmCallStatus::TfrmCallStatus(TComponent* owner) : TForm(owner) {
   Memo3->SetName("Memo3");
   Memo3->SetParent(this);
   Memo3->SetBounds(0, 0, 299, 113);
+  Memo3->SetHint("Call progress");  // a screen reader's name for it; no tooltip
 
   BitBtn1 = new TBitBtn(this);
   BitBtn1->SetName("BitBtn1");

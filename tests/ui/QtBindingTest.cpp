@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <map>
 #include "telephony/Callform.h"
+#include "telephony/MonForm.h"
+#include "telephony/callstatus.h"
 
 #include "tests/ui/QtFixture.h"
 #include "ui/qt/Appearance.h"
@@ -443,6 +445,24 @@ TEST_F(QtTest, CheckBoxToggleAndTabChoiceAreThePersonsDoing) {
   EXPECT_TRUE(form.check->Checked());
   EXPECT_EQ(form.pages->ActivePageIndex(), 1);
   EXPECT_EQ(log, (Log{"check click", "pages change"}));
+}
+
+// The telephony windows, as a screen reader meets them: every control but a label has a name,
+// and none is called by its component name.
+TEST_F(QtTest, TheTelephonyWindowsNameEveryControl) {
+  for (TForm* form : std::initializer_list<TForm*>{Application().CreateForm<TfrmTAPICall>(),
+                                                   Application().CreateForm<TfrmCallStatus>(),
+                                                   Application().CreateForm<TfrmTAPIMon>()}) {
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+      auto* control = dynamic_cast<TControl*>(form->Component(i));
+      QWidget* widget = control != nullptr ? WidgetOf<QWidget>(*control) : nullptr;
+      if (widget == nullptr || dynamic_cast<TLabel*>(control) != nullptr) {
+        continue;
+      }
+      EXPECT_FALSE(widget->accessibleName().isEmpty()) << form->Name() << "." << control->Name();
+      EXPECT_NE(widget->accessibleName().toStdString(), control->Name()) << form->Name();
+    }
+  }
 }
 
 // The program's one radio group, the TAPI Call window's media mode, as it is drawn.
