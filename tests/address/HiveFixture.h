@@ -13,6 +13,14 @@
 
 namespace lumbrel {
 
+// How a hive written from nothing starts: the parent key empty, then the program's own key.
+inline constexpr char kNewHiveStart[] =
+    "REGEDIT4\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software]\n"
+    "\n"
+    "[HKEY_CURRENT_USER\\Software\\Lumbrel]\n";
+
 // A temporary folder holding the hive file, named by $LUMBREL_REGISTRY for the test.
 class HiveFixture : public ::testing::Test {
  protected:

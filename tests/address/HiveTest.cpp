@@ -83,12 +83,7 @@ TEST_F(Hive, MissingFileIsAnEmptyHiveCreatedByTheFirstChange) {
 
   EXPECT_EQ(SetText(kLumbrel, "AddressBook1Title", "Dividir Azizaza Vire"), 0);
   EXPECT_EQ(ReadHive(),
-            "REGEDIT4\n"
-            "\n"
-            "[HKEY_CURRENT_USER\\Software]\n"
-            "\n"
-            "[HKEY_CURRENT_USER\\Software\\Lumbrel]\n"
-            "\"AddressBook1Title\"=\"Dividir Azizaza Vire\"\n");
+            std::string(kNewHiveStart) + "\"AddressBook1Title\"=\"Dividir Azizaza Vire\"\n");
   EXPECT_TRUE(StrayFiles().empty());
 }
 

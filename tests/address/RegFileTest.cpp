@@ -258,18 +258,13 @@ TEST_F(RegFile, NamesAddressTheUnnamedValueAndSubKeys) {
   reg_.WriteValue("a\\\\b", "pair");
   reg_.WriteValue("Books\\Title", "sub");
   reg_.WriteValue("\\Lead", "lead");
-  EXPECT_EQ(ReadHive(),
-            "REGEDIT4\n"
-            "\n"
-            "[HKEY_CURRENT_USER\\Software]\n"
-            "\n"
-            "[HKEY_CURRENT_USER\\Software\\Lumbrel]\n"
-            "@=\"unnamed\"\n"
-            "\"a\\\\\\\\b\"=\"pair\"\n"
-            "\"Lead\"=\"lead\"\n"
-            "\n"
-            "[HKEY_CURRENT_USER\\Software\\Lumbrel\\Books]\n"
-            "\"Title\"=\"sub\"\n");
+  EXPECT_EQ(ReadHive(), std::string(kNewHiveStart) +
+                            "@=\"unnamed\"\n"
+                            "\"a\\\\\\\\b\"=\"pair\"\n"
+                            "\"Lead\"=\"lead\"\n"
+                            "\n"
+                            "[HKEY_CURRENT_USER\\Software\\Lumbrel\\Books]\n"
+                            "\"Title\"=\"sub\"\n");
   EXPECT_EQ(reg_.ReadValue("", 0), TVariant("unnamed"));
   EXPECT_EQ(reg_.ReadValue("a\\\\b", 0), TVariant("pair"));
   EXPECT_EQ(reg_.ReadValue("Books\\Title", 0), TVariant("sub"));

@@ -34,15 +34,10 @@ TEST_F(Settings, FirstStartCreatesTheKeyWithTheThreeOptions) {
   EXPECT_TRUE(options.TerminateOnClose) << "Close ends the program from the very first run";
   EXPECT_EQ(options.UseEMail, 0);
   EXPECT_EQ(options.UseWeb, 0);
-  EXPECT_EQ(ReadHive(),
-            "REGEDIT4\n"
-            "\n"
-            "[HKEY_CURRENT_USER\\Software]\n"
-            "\n"
-            "[HKEY_CURRENT_USER\\Software\\Lumbrel]\n"
-            "\"StartMinimised\"=dword:00000000\n"
-            "\"HideCombo\"=dword:00000000\n"
-            "\"TerminateOnClose\"=dword:00000001\n");
+  EXPECT_EQ(ReadHive(), std::string(kNewHiveStart) +
+                            "\"StartMinimised\"=dword:00000000\n"
+                            "\"HideCombo\"=dword:00000000\n"
+                            "\"TerminateOnClose\"=dword:00000001\n");
 }
 
 TEST_F(Settings, LaterStartPutsBackBookOnesEmptyTitleAndFile) {

@@ -20,6 +20,15 @@ class AddressBooksTest : public AddressWindowTest {
     Select("Ann");
     return w;
   }
+  // A move to book 2 that failed at its target: reported once, asked nothing, and Ann
+  // still in the open book.
+  void ExpectMoveRefused(TAddress& w) {
+    ASSERT_EQ(services_.messages.size(), 1u);
+    EXPECT_EQ(services_.messages[0].text, w.Moveto->LastOpenError());
+    EXPECT_TRUE(services_.questions.empty());
+    EXPECT_EQ(w.Moveto->FileName(), "");
+    EXPECT_EQ(ListedNames(), (Strings{"Ann", "Bob"}));
+  }
 };
 
 TEST_F(AddressBooksTest, TheSelectorTheBookMenuAndTheMoveMenuListTheBooksInSlotOrder) {
@@ -366,12 +375,7 @@ TEST_F(AddressBooksTest, MovingATargetThatCannotBeOpenedReportsItAndDeletesNothi
   SetSlot(2, "Book 2", folder_ + "missing folder/book.rir");
   services_.answers.push_back(mrYes);
   w.ADR2->UserClick();
-
-  ASSERT_EQ(services_.messages.size(), 1u);
-  EXPECT_EQ(services_.messages[0].text, w.Moveto->LastOpenError());
-  EXPECT_TRUE(services_.questions.empty());
-  EXPECT_EQ(w.Moveto->FileName(), "");
-  EXPECT_EQ(ListedNames(), (Strings{"Ann", "Bob"}));
+  ExpectMoveRefused(w);
 }
 
 // The file system, with a full drive whenever a file is renamed into place as path.
@@ -389,12 +393,7 @@ TEST_F(AddressBooksTest, AMoveWhoseTargetCannotBeWrittenIsReportedAndKeepsTheNam
   ScopedFileSystem failing(fullDrive);
   services_.answers.push_back(mrYes);
   w.ADR2->UserClick();
-
-  ASSERT_EQ(services_.messages.size(), 1u);
-  EXPECT_EQ(services_.messages[0].text, w.Moveto->LastOpenError());
-  EXPECT_TRUE(services_.questions.empty());
-  EXPECT_EQ(w.Moveto->FileName(), "");
-  EXPECT_EQ(ListedNames(), (Strings{"Ann", "Bob"}));
+  ExpectMoveRefused(w);
 }
 
 // The change stays in the store, and the end of the program tries the write once more.
