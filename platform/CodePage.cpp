@@ -203,7 +203,7 @@ void DecodeText(std::string_view stored, int codePage, std::u16string& text) {
 }
 
 std::string DecodeText(std::string_view stored, int codePage) {
-  if (codePage == kUtf8CodePage) {
+  if (codePage == kUtf8CodePage || IsAscii(stored)) {
     return std::string(stored);
   }
   const CodePageTable& table = CachedTable(codePage);

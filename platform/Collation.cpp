@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/Charsets.h"
 #include "platform/CodePage.h"
 
 namespace lumbrel {
@@ -197,24 +198,6 @@ bool CompareByTable(const AsciiWeights& weights, std::string_view a, std::string
     }
   }
   result = 0;
-  return true;
-}
-
-// Every code page the program stores text in agrees with ASCII on the bytes below 0x80.
-bool IsAscii(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if ((word & 0x8080808080808080u) != 0) {
-      return false;
-    }
-  }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      return false;
-    }
-  }
   return true;
 }
 

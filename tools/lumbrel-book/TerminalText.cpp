@@ -1,5 +1,6 @@
 #include "TerminalText.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "ToolErrors.h"
@@ -34,6 +35,11 @@ std::string FromTerminal(std::string_view typed, std::string_view what) {
 }
 
 std::string ToTerminal(std::string_view utf8) {
+  // Printable ASCII, the common name, is shown as it stands.
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7f); })) {
+    return std::string(utf8);
+  }
   std::string shown;
   shown.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size(); ++i) {
