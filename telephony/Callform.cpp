@@ -107,39 +107,32 @@ void TfrmTAPICall::btnDropCallClick(TObject*) {
 
 void TfrmTAPICall::CallFormLineCallback(std::uint32_t device, std::uint32_t message, std::uint32_t,
                                         std::uint32_t param1, std::uint32_t param2, std::uint32_t) {
-  if (message == LINE_REPLY) {
-    Log(static_cast<std::int32_t>(param2) < 0 ? "Reply error" : "LINE_REPLY ok");
-    return;
-  }
-  if (message != LINE_CALLSTATE) {
-    return;
-  }
-  const HCALL call = device;
-  switch (param1) {
-    case LINECALLSTATE_IDLE:
-      if (call != 0) {
-        lineDeallocateCall(call);
-        Log("Idle - call deallocated");
-        btnCall->SetEnabled(true);
-        btnDropCall->SetEnabled(false);
-      }
+  const CallReport report = ReadCallReport(device, message, param1, param2);
+  switch (report.kind) {
+    case CallReport::kIgnored:
       break;
-    case LINECALLSTATE_DIALING:
+    case CallReport::kReply:
+      Log(report.failed ? "Reply error" : "LINE_REPLY ok");
+      break;
+    case CallReport::kIdle:
+      Log("Idle - call deallocated");
+      btnCall->SetEnabled(true);
+      btnDropCall->SetEnabled(false);
+      break;
+    case CallReport::kDialing:
       Log("Dialing");
       break;
-    case LINECALLSTATE_BUSY:
+    case CallReport::kBusy:
       Log("Busy");
       break;
-    case LINECALLSTATE_CONNECTED:
-      if (call != 0) {
-        Log(ConnectedLine(call, callInfo_));
-      }
+    case CallReport::kConnected:
+      Log(ConnectedLine(report.call, callInfo_));
       break;
-    case LINECALLSTATE_PROCEEDING:
+    case CallReport::kProceeding:
       Log("Proceeding");
       break;
-    case LINECALLSTATE_DISCONNECTED:
-      Log(DisconnectedLine(param2));
+    case CallReport::kDisconnected:
+      Log(DisconnectedLine(report.disconnectMode));
       btnDropCallClick(btnDropCall);
       break;
   }

@@ -38,30 +38,26 @@ void TfrmTAPIMon::FormClose(TObject*, TCloseAction& Action) {
 }
 
 void TfrmTAPIMon::MonitorLineCallback(std::uint32_t device, std::uint32_t message, std::uint32_t,
-                                      std::uint32_t param1, std::uint32_t, std::uint32_t) {
-  if (message != LINE_CALLSTATE) {
-    return;
-  }
-  const HCALL call = device;
-  switch (param1) {
-    case LINECALLSTATE_IDLE:
-      if (call != 0) {
-        lineDeallocateCall(call);
-        Log("Idle - monitored call deallocated");
-      }
+                                      std::uint32_t param1, std::uint32_t param2, std::uint32_t) {
+  const CallReport report = ReadCallReport(device, message, param1, param2);
+  switch (report.kind) {
+    case CallReport::kIgnored:
+    case CallReport::kReply:
+    case CallReport::kBusy:
       break;
-    case LINECALLSTATE_DIALING:
+    case CallReport::kIdle:
+      Log("Idle - monitored call deallocated");
+      break;
+    case CallReport::kDialing:
       Log("Dialing");
       break;
-    case LINECALLSTATE_CONNECTED:
-      if (call != 0) {
-        Log(ConnectedLine(call, callInfo_));
-      }
+    case CallReport::kConnected:
+      Log(ConnectedLine(report.call, callInfo_));
       break;
-    case LINECALLSTATE_PROCEEDING:
+    case CallReport::kProceeding:
       Log("Proceeding");
       break;
-    case LINECALLSTATE_DISCONNECTED:
+    case CallReport::kDisconnected:
       Log("Disconnected");
       break;
   }

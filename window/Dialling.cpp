@@ -92,46 +92,39 @@ void TAddress::ShowHangUpButtons(bool visible) {
 // call: nothing is dialled again.
 void TAddress::AddressLineCallback(std::uint32_t device, std::uint32_t message, std::uint32_t,
                                    std::uint32_t param1, std::uint32_t param2, std::uint32_t) {
-  if (message == LINE_REPLY) {
-    LogCallStatus(static_cast<std::int32_t>(param2) < 0 ? "Reply error" : "Dial Tone ok.");
-    return;
-  }
-  if (message != LINE_CALLSTATE) {
-    return;
-  }
-  const HCALL call = device;
-  switch (param1) {
-    case LINECALLSTATE_IDLE:
-      if (call != 0) {
-        lineDeallocateCall(call);
-        LogCallStatus("Call Cancelled");
-        if (TfrmCallStatus* status = CurrentCallStatus()) {
-          status->Close();
-        }
-        ShowHangUpButtons(false);
-        SpeedButton1->SetEnabled(true);
-        SpeedButton2->SetEnabled(true);
-        sbHangUpH->SetEnabled(false);
-        sbHangUpB->SetEnabled(false);
-      }
+  const CallReport report = ReadCallReport(device, message, param1, param2);
+  switch (report.kind) {
+    case CallReport::kIgnored:
       break;
-    case LINECALLSTATE_DIALING:
+    case CallReport::kReply:
+      LogCallStatus(report.failed ? "Reply error" : "Dial Tone ok.");
+      break;
+    case CallReport::kIdle:
+      LogCallStatus("Call Cancelled");
+      if (TfrmCallStatus* status = CurrentCallStatus()) {
+        status->Close();
+      }
+      ShowHangUpButtons(false);
+      SpeedButton1->SetEnabled(true);
+      SpeedButton2->SetEnabled(true);
+      sbHangUpH->SetEnabled(false);
+      sbHangUpB->SetEnabled(false);
+      break;
+    case CallReport::kDialing:
       LogCallStatus("Dialing..........");
       break;
-    case LINECALLSTATE_BUSY:
+    case CallReport::kBusy:
       LogCallStatus("Busy");
       break;
-    case LINECALLSTATE_CONNECTED:
-      if (call != 0) {
-        LogCallStatus(ConnectedLine(call, callInfo_));
-        ShowHangUpButtons(true);
-      }
+    case CallReport::kConnected:
+      LogCallStatus(ConnectedLine(report.call, callInfo_));
+      ShowHangUpButtons(true);
       break;
-    case LINECALLSTATE_PROCEEDING:
+    case CallReport::kProceeding:
       LogCallStatus("wait");
       break;
-    case LINECALLSTATE_DISCONNECTED:
-      LogCallStatus(DisconnectedLine(param2));
+    case CallReport::kDisconnected:
+      LogCallStatus(DisconnectedLine(report.disconnectMode));
       ShowHangUpButtons(false);
       sbHangUpBClick();
       break;
