@@ -31,6 +31,19 @@ void TAddress::KeyListKeyDown(std::uint16_t& key, TShiftState shift) {
   }
 }
 
+void TAddress::FindEditKeyDown(std::uint16_t& key) {
+  if (key != VK_UP && key != VK_DOWN) {
+    return;
+  }
+  const int count = KeyList->Items().Count();
+  const int next = KeyList->ItemIndex() + (key == VK_DOWN ? 1 : -1);
+  if (next >= 0 && next < count) {
+    KeyList->SetItemIndex(next);
+    ShowSelected();
+  }
+  key = 0;
+}
+
 void TAddress::OpenFind(const std::string& typed) {
   if (peopleKeys_.empty() && Addresses->ItemCount() > 0) {
     TStringList keys;

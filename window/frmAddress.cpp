@@ -266,6 +266,7 @@ void TAddress::BuildNamesAndFields() {
   FindEdit->SetHint("Find");
   FindEdit->SetVisible(false);
   FindEdit->OnChange = [this](TObject*) { FindEditChange(); };
+  FindEdit->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState) { FindEditKeyDown(key); };
 
   Label7 = MakeLabel(this, this, "Label7", 184, 72, "Title");
   Edit9 = MakeEdit(this, this, "Edit9", 184, 88, 49);

@@ -288,6 +288,8 @@ class TAddress : public TForm {
   void FindEditChange();
   // Hides the find field and lists the whole book again, the selected person still selected.
   void CloseFind();
+  // Up and Down in the find field move through the matches.
+  void FindEditKeyDown(std::uint16_t& key);
   // A key going down in the name list: a letter or digit starts a search with it.
   void KeyListKeyDown(std::uint16_t& key, TShiftState shift);
   // Forgets the people read for finding, after the open book changed.

@@ -44,7 +44,8 @@ e2e_crop "$window" 8 56 153 329 "$list-bel.png"
 # "be" also finds Ann Baker; "bel" leaves only the two Bells.
 ! e2e_same_picture "$list-be.png" "$list-bel.png" || e2e_fail "the third key did not narrow it"
 
-e2e_click "$window" 60 "$(row_y 1)"  # the second match, Dora Bell
+xdotool key Down  # the second match, Dora Bell, while the find field has the keyboard
+sleep 0.3
 xdotool key Escape
 sleep 0.5
 e2e_shot restored

@@ -39,8 +39,10 @@ TEST_F(FindAsYouTypeTest, TypingInTheListNarrowsItKeyByKeyAndEscapeShowsTheWhole
 
   w.FindEdit->UserSetText("ann b");
   EXPECT_EQ(ListedNames(), (Strings{"Ann Baker", "Anna Bell"}));
-  Select("Anna Bell");
-  EXPECT_EQ(w.Edit7->Text(), "555 0202");
+  Press(*w.FindEdit, VK_DOWN);
+  EXPECT_EQ(w.Edit7->Text(), "555 0202");  // Anna Bell's
+  Press(*w.FindEdit, VK_DOWN);             // there is no third match
+  EXPECT_EQ(w.Edit1->Text(), "Anna Bell");
 
   Press(*w.FindEdit, VK_ESCAPE);
   EXPECT_FALSE(w.FindEdit->Visible());
