@@ -11,8 +11,7 @@ for signal in TERM INT; do
   e2e_start
   e2e_wait_window "$ADDRESS"
   kill -s "$signal" "$E2E_PID"
-  e2e_wait_exit
-  [ "$E2E_STATUS" = 0 ] || e2e_fail "SIG$signal: the program ended with status $E2E_STATUS"
+  e2e_wait_clean_exit "SIG$signal"
   dump=$(e2e_dump_book "$E2E_BOOK1")
   [ "$dump" = "Dora Dunn=555-0104" ] || e2e_fail "SIG$signal: the book holds '$dump'"
   left=$(find "$TMPDIR" -maxdepth 1 \( -name 'RIR*' -o -name 'DUD*' \) | wc -l)
@@ -29,8 +28,7 @@ ends_on_sigterm_within_two_seconds() {
     sleep 0.1
   done
   ! e2e_running || e2e_fail "SIGTERM with $what open: still running after two seconds"
-  e2e_wait_exit
-  [ "$E2E_STATUS" = 0 ] || e2e_fail "SIGTERM with $what open: status $E2E_STATUS"
+  e2e_wait_clean_exit "SIGTERM with $what open"
   [ "$(e2e_dump_book "$E2E_BOOK1")" = "Dora Dunn=555-0104" ] ||
     e2e_fail "SIGTERM with $what open: the book holds '$(e2e_dump_book "$E2E_BOOK1")'"
 }

@@ -20,8 +20,6 @@ e2e_expect_hive TerminateOnClose dword:00000001
 size=$(stat -c %s "$E2E_BOOK1")
 [ "$size" = 21 ] || e2e_fail "book 1 holds $size bytes, expected the 21 of an empty book"
 
-# shellcheck disable=SC2086
-e2e_click "$(e2e_find_window "$ADDRESS")" $AT_CLOSE
-e2e_wait_exit
-[ "$E2E_STATUS" = 0 ] || e2e_fail "the program ended with status $E2E_STATUS"
+e2e_click_close
+e2e_wait_clean_exit
 e2e_pass

@@ -142,6 +142,13 @@ e2e_wait_exit() {
   wait "$E2E_PID" 2>/dev/null && E2E_STATUS=0 || E2E_STATUS=$?
 }
 
+# Waits for the program to end by itself and fails unless its status is 0; the optional
+# argument says what the failure happened with.
+e2e_wait_clean_exit() {
+  e2e_wait_exit
+  [ "$E2E_STATUS" = 0 ] || e2e_fail "${1:+$1: }the program ended with status $E2E_STATUS"
+}
+
 # The window id of the icon the program put into the tray host: the innermost window of the
 # tray's panel that is larger than a point.
 e2e_tray_icon() {
@@ -256,6 +263,14 @@ e2e_options_entry() {
   sleep 0.5
 }
 
+# Clicks "Close" in the address window.
+e2e_click_close() {
+  local window
+  window=$(e2e_find_window "$ADDRESS") || e2e_fail "the address window is not shown"
+  # shellcheck disable=SC2086
+  e2e_click "$window" $AT_CLOSE
+}
+
 # Chooses "Quit Address" from the icon's menu and waits for the program to end.
 e2e_quit() {
   e2e_click_tray_icon 3
@@ -263,8 +278,7 @@ e2e_quit() {
   xdotool key Up
   sleep 0.2
   xdotool key Return
-  e2e_wait_exit
-  [ "$E2E_STATUS" = 0 ] || e2e_fail "the program ended with status $E2E_STATUS"
+  e2e_wait_clean_exit
 }
 
 # The client area of a tab of the address window's PageControl1 (at 176,136) begins below
@@ -273,13 +287,17 @@ AT_PAGE_LEFT=$((176 + 2))
 AT_PAGE_TOP=$((136 + SETUP_TAB_TOP))
 AT_HOME_PHONE_FIELD="$((AT_PAGE_LEFT + 216 + 84)) $((AT_PAGE_TOP + 24 + 10))"
 
-# Writes the hive afresh with text values under the program's key: e2e_write_hive NAME=TEXT…
+# Writes the hive afresh with values under the program's key: e2e_write_hive NAME=TEXT… or
+# NAME=dword:XXXXXXXX for a number.
 e2e_write_hive() {
   local value
   {
     printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Lumbrel]\n'
     for value in "$@"; do
-      printf '"%s"="%s"\n' "${value%%=*}" "${value#*=}"
+      case ${value#*=} in
+        dword:*) printf '"%s"=%s\n' "${value%%=*}" "${value#*=}" ;;
+        *) printf '"%s"="%s"\n' "${value%%=*}" "${value#*=}" ;;
+      esac
     done
   } >"$LUMBREL_REGISTRY"
 }

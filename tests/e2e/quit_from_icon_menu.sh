@@ -14,8 +14,7 @@ e2e_shot icon-menu
 xdotool key Up
 sleep 0.2
 xdotool key Return
-e2e_wait_exit
-[ "$E2E_STATUS" = 0 ] || e2e_fail "the program ended with status $E2E_STATUS"
+e2e_wait_clean_exit
 [ -f "$E2E_BOOK1" ] || e2e_fail "book 1 is gone"
 e2e_shot after-quit
 e2e_pass
