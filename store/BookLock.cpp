@@ -34,6 +34,18 @@ int TBookLock::Take(const std::string& book, std::chrono::milliseconds wait) {
   }
 }
 
+int OpenPastReaders(TFile& file, const std::string& book, std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const int cause = file.Open(book, OpenMode::kReadWrite);
+    if (cause != kAccessDenied || !FileSystem().CanWrite(book) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      return cause;
+    }
+    std::this_thread::sleep_for(kRetryInterval);
+  }
+}
+
 void TBookLock::RaiseUnlessHeld(const std::string& book, std::chrono::milliseconds wait) const {
   if (Held()) {
     return;

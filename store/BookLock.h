@@ -40,4 +40,9 @@ class TBookLock {
   int cause_ = 0;
 };
 
+// Opens book for reading and writing without sharing, as a writer holds the old file while it
+// replaces it, waiting up to wait while readers (which hold a book only for a moment) have it
+// open. A book that cannot be written is refused at once. Gives 0 or the failure cause.
+int OpenPastReaders(TFile& file, const std::string& book, std::chrono::milliseconds wait);
+
 }  // namespace lumbrel

@@ -455,7 +455,7 @@ int TItemStore::JoinFile() {
   // rewriting it in place would, a file that is read-only or in use elsewhere.
   TFile old;
   if (FileSystem().Exists(target)) {
-    if (int cause = old.Open(target, OpenMode::kReadWrite)) {
+    if (int cause = OpenPastReaders(old, target, kBookLockWait)) {
       RaiseFileError(cause);
     }
   }

@@ -106,6 +106,23 @@ TEST_F(BookLockTest, AStoreOpeningTheBookWaitsForAWriterAtWork) {
   }
 }
 
+// lumbrel-book list, show or query reading the book for a moment does not make a write fail.
+TEST_F(BookLockTest, AWriteWaitsForAReaderOfTheBook) {
+  WriteBytes(Book(), kExampleBook);
+  store_.SetFileName(Book());
+  Add("Cy", "c");
+  std::optional<TStoreReader> reader(std::in_place, Book());
+  std::thread done([&] {
+    std::this_thread::sleep_for(200ms);
+    reader.reset();
+  });
+  EXPECT_NO_THROW(store_.Commit());
+  done.join();
+  EXPECT_FALSE(store_.Changed());
+  store_.SetFileName("");
+  EXPECT_EQ(TStoreReader(Book()).Count(), 3);
+}
+
 // Without the lock, a writer could pass its stamp check just before the other's rename and then
 // replace the file, losing the other's change.
 TEST_F(BookLockTest, TwoWritersRacingBothKeepEveryChange) {
