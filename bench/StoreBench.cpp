@@ -65,18 +65,27 @@ std::string Book(int n) {
   return name;
 }
 
-void OpenAndFillKeyList(benchmark::State& state) {
-  const std::string book = Book(static_cast<int>(state.range(0)));
+// Times opening book and filling an empty name list from it; closing the book and emptying the
+// list again stay outside the timing. Returns how many names the list held.
+int TimeOpenAndFill(benchmark::State& state, const std::string& book) {
   TItemStore store;
   TStringList names;
+  int listed = 0;
   for (auto _ : state) {
     store.SetFileName(book);
     store.FillKeyList(names);
     state.PauseTiming();
+    listed = names.Count();
     store.SetFileName("");
+    names.Clear();
     state.ResumeTiming();
   }
-  state.counters["names"] = static_cast<double>(names.Count());
+  return listed;
+}
+
+void OpenAndFillKeyList(benchmark::State& state) {
+  const int listed = TimeOpenAndFill(state, Book(static_cast<int>(state.range(0))));
+  state.counters["names"] = listed;
 }
 
 void FindAndGetItem(benchmark::State& state) {
@@ -145,16 +154,7 @@ void WindowOpen(benchmark::State& state) {
     store.FillKeyList(names);
     state.counters["bytes/name"] = n > 0 ? (HeapInUse() - before) / n : 0;
   }
-  TItemStore store;
-  TStringList names;
-  for (auto _ : state) {
-    store.SetFileName(book);
-    store.FillKeyList(names);
-    state.PauseTiming();
-    store.SetFileName("");
-    names.Clear();
-    state.ResumeTiming();
-  }
+  TimeOpenAndFill(state, book);
 }
 
 // The address window's end with a book of n names that nothing changed: the index saved, the
