@@ -36,7 +36,8 @@ TStoreEditor::TStoreEditor(std::string fileName, bool create, std::chrono::milli
   if (FileSystem().NameCount(fileName_) > 1) {
     RaiseFileError(0, kHardLinked);
   }
-  old_.emplace(fileName_, OpenMode::kRead);
+  // Read shared: other writers are kept out by the lock, readers need not be.
+  old_.emplace(fileName_, OpenMode::kReadShared);
   items_.reserve(static_cast<std::size_t>(old_->Count()) + 1);
   for (int i = 0; i < old_->Count(); ++i) {
     items_.push_back({old_->Key(i), old_->Place(i)});

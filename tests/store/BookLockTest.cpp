@@ -120,7 +120,14 @@ TEST_F(BookLockTest, AWriteWaitsForAReaderOfTheBook) {
   done.join();
   EXPECT_FALSE(store_.Changed());
   store_.SetFileName("");
-  EXPECT_EQ(TStoreReader(Book()).Count(), 3);
+
+  // lumbrel-book's own changes go alongside a reader.
+  TStoreReader reading(Book());
+  TStoreEditor editor(Book(), false);
+  editor.Add("Dee", Block("d"));
+  editor.Commit();
+  EXPECT_EQ(reading.Count(), 3);
+  EXPECT_EQ(TStoreReader(Book()).Count(), 4);
 }
 
 // Without the lock, a writer could pass its stamp check just before the other's rename and then
