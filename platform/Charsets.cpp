@@ -3,28 +3,9 @@
 #include <unicode/ucnv.h>
 #include <unicode/utf8.h>
 
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace lumbrel {
-
-bool IsAscii(std::string_view bytes) {
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + i, sizeof word);
-    if ((word & 0x8080808080808080u) != 0) {
-      return false;
-    }
-  }
-  for (; i < bytes.size(); ++i) {
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool IsUtf8(std::string_view bytes) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
