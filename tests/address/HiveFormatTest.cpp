@@ -129,35 +129,43 @@ TEST(HiveFormat, HandWrittenVariantsAreAccepted) {
             "\"Bin\"=hex:0a,ff,01\n");
 }
 
-TEST(HiveFormat, ACommentEndingInStrayCarriageReturnsReadsBackAsWritten) {
+struct RewrittenCase {
+  const char* what;
+  std::string read;
+  std::string written;
+};
+
+void PrintTo(const RewrittenCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class RewrittenHiveFile : public testing::TestWithParam<RewrittenCase> {};
+
+// A text read in another form is written in the program's own, which then reads back unchanged.
+TEST_P(RewrittenHiveFile, IsWrittenInTheProgramsFormAndReadsBackAsWritten) {
   THive hive;
-  ASSERT_TRUE(ParseHive("REGEDIT4\r\n; a note\r\r\n[HKEY_CURRENT_USER]\r\n; last \r \r\r\n", hive));
+  ASSERT_TRUE(ParseHive(GetParam().read, hive));
   const std::string written = FormatHive(hive);
-  EXPECT_EQ(written, "REGEDIT4\n\n; a note\n[HKEY_CURRENT_USER]\n\n; last\n");
+  EXPECT_EQ(written, GetParam().written);
   THive again;
   ASSERT_TRUE(ParseHive(written, again));
   EXPECT_EQ(FormatHive(again), written);
 }
 
-TEST(HiveFormat, AByteOrderMarkBeforeTheHeaderIsReadAndNotWrittenBack) {
-  THive hive;
-  ASSERT_TRUE(
-      ParseHive("\xEF\xBB\xBFREGEDIT4\r\n[HKEY_CURRENT_USER\\Software]\r\n\"A\"=\"b\"\r\n", hive));
-  EXPECT_EQ(FormatHive(hive), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"A\"=\"b\"\n");
-  EXPECT_FALSE(ParseHive("REGEDIT4\n\xEF\xBB\xBF[HKEY_CURRENT_USER]\n", hive))
-      << "only in front of the text";
-}
-
-TEST(HiveFormat, CarriageReturnsBeforeALineEndAreNoPartOfTheLine) {
-  THive hive;
-  ASSERT_TRUE(ParseHive(
-      "REGEDIT4\r\r\n[HKEY_CURRENT_USER\\Software]\r\r\n; note\r\r\n\"A\"=\"b\"\r\r\n", hive));
-  const std::string text = FormatHive(hive);
-  EXPECT_EQ(text, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n; note\n\"A\"=\"b\"\n");
-  THive again;
-  ASSERT_TRUE(ParseHive(text, again));
-  EXPECT_EQ(FormatHive(again), text);
-}
+INSTANTIATE_TEST_SUITE_P(
+    HiveFormat, RewrittenHiveFile,
+    testing::Values(
+        RewrittenCase{"a comment ending in stray carriage returns",
+                      "REGEDIT4\r\n; a note\r\r\n[HKEY_CURRENT_USER]\r\n; last \r \r\r\n",
+                      "REGEDIT4\n\n; a note\n[HKEY_CURRENT_USER]\n\n; last\n"},
+        RewrittenCase{"a byte order mark before the header",
+                      "\xEF\xBB\xBFREGEDIT4\r\n[HKEY_CURRENT_USER\\Software]\r\n\"A\"=\"b\"\r\n",
+                      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n\"A\"=\"b\"\n"},
+        RewrittenCase{
+            "carriage returns before each line end",
+            "REGEDIT4\r\r\n[HKEY_CURRENT_USER\\Software]\r\r\n; note\r\r\n\"A\"=\"b\"\r\r\n",
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software]\n; note\n\"A\"=\"b\"\n"}),
+    TableCaseName());
 
 TEST(HiveFormat, EmptyFileIsAnEmptyHive) {
   for (const char* text : {"", "\n\n", "REGEDIT4\n"}) {
@@ -222,6 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedCase{"other header", "Windows Registry Editor Version 5.00\n", 1},
                     DamagedCase{"value before any key", "REGEDIT4\n\"a\"=\"b\"\n", 2},
                     DamagedCase{"unknown line", std::string(kKey) + "junk\n", 3},
+                    DamagedCase{"byte order mark after the header",
+                                "REGEDIT4\n\xEF\xBB\xBF[HKEY_CURRENT_USER]\n", 2},
                     DamagedCase{"empty key part", "REGEDIT4\n[HKEY_CURRENT_USER\\\\x]\n", 2},
                     DamagedCase{"key deletion", "REGEDIT4\n[-HKEY_CURRENT_USER\\x]\n", 2},
                     DamagedCase{"unclosed section", "REGEDIT4\n[HKEY_CURRENT_USER\n", 2},
