@@ -41,18 +41,23 @@ TEST(FailureCause, OpeningTellsAMissingFileFromAMissingFolder) {
   EXPECT_EQ(FileSystem().Open(folder / "absent/book.rir", OpenMode::kCreate).cause, kPathNotFound);
 }
 
+// Every open that holds a file for itself is refused as access denied on a file held already,
+// and creating over it must not have emptied it.
+void ExpectOpensThatExcludeOthersRefused(const std::string& path, const std::string& content) {
+  for (OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kCreate}) {
+    TFile other;
+    EXPECT_EQ(other.Open(path, mode), kAccessDenied);
+  }
+  EXPECT_EQ(testing::ReadBytes(path), content);
+}
+
 TEST(ExclusiveOpen, ASecondOpenOfAHeldFileIsRefusedAsAccessDenied) {
   ScopedTempFolder folder;
   std::string path = folder / "held";
   testing::WriteBytes(path, "content");
   TFile first;
   ASSERT_EQ(first.Open(path, OpenMode::kReadWrite), 0);
-  for (OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kCreate}) {
-    TFile second;
-    EXPECT_EQ(second.Open(path, mode), kAccessDenied);
-  }
-  // Creating over a held file must not have emptied it.
-  EXPECT_EQ(testing::ReadBytes(path), "content");
+  ExpectOpensThatExcludeOthersRefused(path, "content");
   first.Close();
   TFile again;
   EXPECT_EQ(again.Open(path, OpenMode::kRead), 0);
@@ -76,11 +81,7 @@ TEST(SharedOpen, ReadersShareAFileThatWritersCannotHold) {
   ASSERT_EQ(reader.Open(path, OpenMode::kReadShared), 0);
   TFile secondReader;
   EXPECT_EQ(secondReader.Open(path, OpenMode::kReadShared), 0);
-  for (OpenMode mode : {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kCreate}) {
-    TFile writer;
-    EXPECT_EQ(writer.Open(path, mode), kAccessDenied);
-  }
-  EXPECT_EQ(testing::ReadBytes(path), "content");
+  ExpectOpensThatExcludeOthersRefused(path, "content");
   reader.Close();
   secondReader.Close();
   TFile writer;
