@@ -11,6 +11,11 @@ bool IsUtf8(std::string_view bytes) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   const int32_t length = static_cast<int32_t>(bytes.size());
   for (int32_t i = 0; i < length;) {
+    // Runs of ASCII, most of any book, go eight bytes at a time.
+    if (i + 8 <= length && IsAscii(bytes.substr(static_cast<std::size_t>(i), 8))) {
+      i += 8;
+      continue;
+    }
     UChar32 c;
     U8_NEXT(data, i, length, c);
     if (c < 0) {

@@ -59,12 +59,21 @@ TEST_F(Text, Utf8IsToldFromOtherBytesEvenInPieces) {
     const char* bytes;
     bool utf8;
   } cases[] = {
-      {"plain", true},         {"\xc3\x89mile", true},
-      {"\xe6\x9d\x8e", true},  {"\xf0\x9f\x98\x80", true},
-      {"\xc9mile", false},     {"\xc3", false},
-      {"\xc0\xaf", false},     {"\xe0\x80\xaf", false},
-      {"\xed\xa0\x80", false}, {"\xf4\x90\x80\x80", false},
+      {"plain", true},
+      {"\xc3\x89mile", true},
+      {"\xe6\x9d\x8e", true},
+      {"\xf0\x9f\x98\x80", true},
+      {"\xc9mile", false},
+      {"\xc3", false},
+      {"\xc0\xaf", false},
+      {"\xe0\x80\xaf", false},
+      {"\xed\xa0\x80", false},
+      {"\xf4\x90\x80\x80", false},
       {"\x80", false},
+      // Long runs of ASCII around a character, and one cut at the end.
+      {"Smith, Anna \xc3\xa9 and more text here", true},
+      {"Smith, Anna \xe9 and more text here", false},
+      {"twelve bytes\xc3", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << ::testing::PrintToString(std::string(c.bytes));
