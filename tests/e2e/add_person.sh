@@ -36,9 +36,7 @@ e2e_wait "Accept to be disabled" "! accept_enabled"
 e2e_shot accepted
 e2e_quit
 
-names=$("$E2E_LUMBREL_BOOK" list "$E2E_BOOK1")
-[ "$names" = $'Alice Adams\nBob Baker\nCharlie Brown' ] || e2e_fail "book 1 lists:
-$names"
+e2e_expect_names "$E2E_BOOK1" "book 1" "Alice Adams" "Bob Baker" "Charlie Brown"
 record=$("$E2E_LUMBREL_BOOK" show "$E2E_BOOK1" "Bob Baker" | sed 's/:  */: /')
 expected=$'Name: Bob Baker\nHomePhone: 555 0102\nTitle: Mr'
 [ "$record" = "$expected" ] || e2e_fail "the record of Bob Baker reads:

@@ -47,15 +47,11 @@ e2e_wait "the killed program's working files to go" \
 add_in_window "Dave Dunn"
 e2e_wait "the list to show all four people" '[ "$(e2e_selected_row)" = 3 ]'
 e2e_shot both_added
-names=$("$E2E_LUMBREL_BOOK" list "$E2E_BOOK1")
-[ "$names" = $'Alice Adams\nBob Baker\nCarol Clark\nDave Dunn' ] ||
-  e2e_fail "with the window open, book 1 lists:
-$names"
+e2e_expect_names "$E2E_BOOK1" "with the window open, book 1" \
+  "Alice Adams" "Bob Baker" "Carol Clark" "Dave Dunn"
 e2e_quit
-names=$("$E2E_LUMBREL_BOOK" list "$E2E_BOOK1")
-[ "$names" = $'Alice Adams\nBob Baker\nCarol Clark\nDave Dunn' ] ||
-  e2e_fail "after the end, book 1 lists:
-$names"
+e2e_expect_names "$E2E_BOOK1" "after the end, book 1" \
+  "Alice Adams" "Bob Baker" "Carol Clark" "Dave Dunn"
 copies=$(find "$(dirname "$E2E_BOOK1")" -name '1.*')
 [ -z "$copies" ] || e2e_fail "copies were written beside the book: $copies"
 e2e_pass

@@ -366,6 +366,16 @@ e2e_write_book() {
   done
 }
 
+# Fails unless lumbrel-book lists just these names, in this order, for a book; the failure
+# names the book as WHAT: e2e_expect_names BOOK WHAT NAME…
+e2e_expect_names() {
+  local book=$1 what=$2 names
+  shift 2
+  names=$("$E2E_LUMBREL_BOOK" list "$book")
+  [ "$names" = "$(printf '%s\n' "$@")" ] || e2e_fail "$what lists:
+$names"
+}
+
 # The people of a book, one "NAME=PHONE" line each (the home telephone number), in the book's
 # order.
 e2e_dump_book() {

@@ -31,9 +31,7 @@ sleep 0.5
 e2e_shot summary
 xdotool key Return
 e2e_wait_no_window "Lumbrel"
-names=$("$E2E_LUMBREL_BOOK" list "$E2E_BOOK1")
-[ "$names" = $'Alice Adams\nJörg Müller' ] || e2e_fail "book 1 lists after the import:
-$names"
+e2e_expect_names "$E2E_BOOK1" "after the import, book 1" "Alice Adams" "Jörg Müller"
 phone=$("$E2E_LUMBREL_BOOK" show "$E2E_BOOK1" "Alice Adams" | sed -n 's/^HomePhone: *//p')
 [ "$phone" = "555 0101" ] || e2e_fail "the person already in the book changed: $phone"
 e2e_shot imported

@@ -46,12 +46,8 @@ e2e_wait "Alice Adams to be selected" '[ "$(e2e_selected_row)" = 0 ]'
 e2e_shot moved
 e2e_quit
 
-names=$("$E2E_LUMBREL_BOOK" list "$E2E_BOOK1")
-[ "$names" = "Alice Adams" ] || e2e_fail "book 1 lists:
-$names"
-names=$("$E2E_LUMBREL_BOOK" list "$book2")
-[ "$names" = $'Bob Baker\nCarol Clark' ] || e2e_fail "book 2 lists:
-$names"
+e2e_expect_names "$E2E_BOOK1" "book 1" "Alice Adams"
+e2e_expect_names "$book2" "book 2" "Bob Baker" "Carol Clark"
 moved=$("$E2E_LUMBREL_BOOK" show "$book2" "Bob Baker" --json)
 [ "$moved" = "$record" ] || e2e_fail "the record of Bob Baker in book 2 reads:
 $moved

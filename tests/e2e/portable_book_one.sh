@@ -17,7 +17,6 @@ e2e_shot portable
 e2e_quit
 [ ! -e "$E2E_BOOK1" ] || e2e_fail "book 1 was made in the data folder as well"
 
-names=$("$E2E_LUMBREL_BOOK" list "$E2E_PROGRAM_DIR/Address")
-[ "$names" = "Pia Portable" ] || e2e_fail "lumbrel-book lists: $names"
+e2e_expect_names "$E2E_PROGRAM_DIR/Address" "the portable book 1" "Pia Portable"
 [ ! -e "$E2E_PROGRAM_DIR/Address.RIR" ] || e2e_fail "lumbrel-book made Address.RIR"
 e2e_pass
