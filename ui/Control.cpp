@@ -178,18 +178,32 @@ void TWinControl::UserFocus() {
 namespace {
 
 // Runs the form's handler first when it previews keys, then the control's, until one takes the
-// key by setting it to 0.
-bool RouteKey(TWinControl& control, TKeyEvent TWinControl::*event, std::uint16_t key,
-              TShiftState shift) {
+// key by clearing it (a key code set to 0, a text emptied).
+template <typename Event, typename Key, typename... Rest>
+bool RouteKey(TWinControl& control, Event TWinControl::*event, Key& key, Rest&... rest) {
+  auto taken = [&key] { return key == Key{}; };
   TForm* form = control.OwningForm();
   if (form != nullptr && form != &control && form->KeyPreview()) {
-    FireGuarded(form->*event, form, key, shift);
-    if (key == 0) {
+    FireGuarded(form->*event, form, key, rest...);
+    if (taken()) {
       return false;  // the form took the key
     }
   }
-  FireGuarded(control.*event, &control, key, shift);
-  return key != 0;
+  FireGuarded(control.*event, &control, key, rest...);
+  return !taken();
+}
+
+// UTF-8 text without control characters (C0, DEL or C1).
+bool Printable(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool c1 =
+        byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (byte < 0x20 || byte == 0x7F || c1) {
+      return false;
+    }
+  }
+  return !text.empty();
 }
 
 }  // namespace
@@ -200,6 +214,14 @@ bool TWinControl::UserKeyDown(std::uint16_t key, TShiftState shift) {
 
 bool TWinControl::UserKeyUp(std::uint16_t key, TShiftState shift) {
   return RouteKey(*this, &TWinControl::OnKeyUp, key, shift);
+}
+
+bool TWinControl::UserKeyPress(const std::string& text) {
+  if (!Printable(text)) {
+    return true;
+  }
+  std::string typed = text;
+  return RouteKey(*this, &TWinControl::OnKeyPress, typed);
 }
 
 }  // namespace lumbrel

@@ -66,6 +66,8 @@ constexpr std::uint16_t VK_F9 = 120;
 using TMouseEvent =
     std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
+// The text a key press types, in UTF-8 ("a", "\u00e9", "\u674e"); a handler empties it to take it.
+using TKeyPressEvent = std::function<void(TObject* Sender, std::string& Text)>;
 
 // What a view must bring up to date after the model changed by code.
 enum class TProperty {
@@ -191,12 +193,17 @@ class TWinControl : public TControl {
 
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
   // A key went up while this control had the focus: the form sees it first when its
   // KeyPreview is on, then this control's OnKeyUp. A handler that sets the key to 0 takes it:
   // the handlers after it do not see it, and the result is false (the widget must not act on
   // the key either).
   bool UserKeyUp(std::uint16_t key, TShiftState shift);
   bool UserKeyDown(std::uint16_t key, TShiftState shift);
+  // A key press that UserKeyDown let through typed text. Only printable text is delivered
+  // (control characters such as Escape's or Ctrl+L's are not); the form previews it as it does
+  // keys. The result is false when a handler took it by emptying the text.
+  bool UserKeyPress(const std::string& text);
   // The focus arrived here through the person (a click or the Tab key).
   void UserFocus();
 

@@ -5,30 +5,10 @@
 #include "window/frmAddress.h"
 
 namespace lumbrel {
-namespace {
 
-// The character a key going down in the name list types into a new search; 0 for a key that
-// does not start one. Letter case does not matter to finding, so letters come in lower case.
-char SearchCharacter(std::uint16_t key, TShiftState shift) {
-  if ((shift & (ssCtrl | ssAlt)) != 0) {
-    return 0;
-  }
-  if (key >= 'A' && key <= 'Z') {
-    return static_cast<char>('a' + (key - 'A'));
-  }
-  if (key >= '0' && key <= '9') {
-    return static_cast<char>(key);
-  }
-  return 0;
-}
-
-}  // namespace
-
-void TAddress::KeyListKeyDown(std::uint16_t& key, TShiftState shift) {
-  if (char typed = SearchCharacter(key, shift)) {
-    OpenFind(std::string(1, typed));
-    key = 0;
-  }
+void TAddress::KeyListKeyPress(std::string& typed) {
+  OpenFind(typed);
+  typed.clear();  // taken: the list does not jump to a name itself
 }
 
 void TAddress::FindEditKeyDown(std::uint16_t& key) {

@@ -258,9 +258,7 @@ void TAddress::BuildNamesAndFields() {
   KeyList->SetHint("Names");  // what a screen reader calls the list; it shows no tooltip
   KeyList->OnClick = [this](TObject*) { KeyListClick(); };
   KeyList->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { ShowSelected(); };
-  KeyList->OnKeyDown = [this](TObject*, std::uint16_t& key, TShiftState shift) {
-    KeyListKeyDown(key, shift);
-  };
+  KeyList->OnKeyPress = [this](TObject*, std::string& typed) { KeyListKeyPress(typed); };
 
   FindEdit = MakeEdit(this, this, "FindEdit", 8, 364, 153);
   FindEdit->SetHint("Find");

@@ -290,8 +290,8 @@ class TAddress : public TForm {
   void CloseFind();
   // Up and Down in the find field move through the matches.
   void FindEditKeyDown(std::uint16_t& key);
-  // A key going down in the name list: a letter or digit starts a search with it.
-  void KeyListKeyDown(std::uint16_t& key, TShiftState shift);
+  // Typing in the name list starts a search with what was typed.
+  void KeyListKeyPress(std::string& typed);
   // Forgets the people read for finding, after the open book changed.
   void ForgetFound();
 

@@ -250,6 +250,24 @@ TEST_F(KeyRouting, KeyOnTheFormItselfReachesTheFormOnce) {
   EXPECT_EQ(log, std::vector<std::string>{"form 118"});
 }
 
+TEST_F(KeyRouting, TypedTextIsPreviewedByTheFormAndControlCharactersAreNotDelivered) {
+  auto logsText = [this](const std::string& name, bool takes) {
+    return [this, name, takes](TObject*, std::string& text) {
+      log.push_back(name + " " + text);
+      if (takes) {
+        text.clear();
+      }
+    };
+  };
+  form.OnKeyPress = logsText("form", false);
+  form.edit->OnKeyPress = logsText("edit", true);
+  EXPECT_FALSE(form.edit->UserKeyPress("\u00e9"));  // the edit took it
+  for (const char* control : {"", "\x1b", "\x0c", "\t", "\x7f", "\u0085"}) {
+    EXPECT_TRUE(form.edit->UserKeyPress(control));
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"form \u00e9", "edit \u00e9"}));
+}
+
 // --- errors ----------------------------------------------------------------------------------
 
 TEST_F(ControlEvents, ErrorEscapingAHandlerIsShownWithTheTitleAndTheProgramGoesOn) {

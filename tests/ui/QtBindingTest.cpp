@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -358,6 +359,29 @@ TEST_F(QtTest, FormPreviewsKeysAndMayTakeThem) {
   // The Control key itself goes down and up around F5, as on the desktop.
   EXPECT_EQ(log, (Log{"form 116 ctrl", "edit 116", "form 17", "edit 17", "form 88", "edit 88"}));
   EXPECT_EQ(edit->text(), "");
+}
+
+// The list hands on what a key types, in any script; keys held with Ctrl or Alt type nothing.
+TEST_F(QtTest, ListDeliversTypedTextButNotShortcutsOrControlCharacters) {
+  TBindingForm& form = ShownForm();
+  form.list->OnKeyPress = [this](TObject*, std::string& text) {
+    log.push_back(text);
+    text.clear();
+  };
+  auto* view = WidgetOf<QListView>(*form.list);
+  view->setFocus();
+  auto press = [view](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(view, &event);
+  };
+  press(0, Qt::NoModifier, QString::fromUtf8("\u674e"));
+  press(Qt::Key_Eacute, Qt::NoModifier, QString::fromUtf8("\u00e9"));
+  press(Qt::Key_Z, Qt::NoModifier, "z");
+  press(Qt::Key_4, Qt::KeypadModifier, "4");
+  press(Qt::Key_Z, Qt::AltModifier, "z");
+  press(Qt::Key_Q, Qt::ControlModifier, "\x11");
+  press(Qt::Key_Escape, Qt::NoModifier, "\x1b");
+  EXPECT_EQ(log, (Log{"\u674e", "\u00e9", "z", "4"}));
 }
 
 TEST_F(QtTest, TabKeyFollowsTheTabOrder) {

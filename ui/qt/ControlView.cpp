@@ -188,14 +188,20 @@ bool TWidgetView::HandleKey(QEvent* event) {
   }
   auto* key = static_cast<QKeyEvent*>(event);
   std::uint16_t code = VirtualKeyOf(key->key(), key->modifiers());
-  if (code == 0 || (event->type() == QEvent::KeyRelease && key->isAutoRepeat())) {
-    return false;
-  }
   TShiftState shift = ShiftStateOf(key->modifiers());
   if (event->type() == QEvent::KeyPress) {
-    return !control->UserKeyDown(code, shift);  // a handler took it: the widget must not act
+    if (code != 0 && !control->UserKeyDown(code, shift)) {
+      return true;  // a handler took it: the widget must not act
+    }
+    // Keys held with Ctrl or Alt are shortcuts, not typing (and the control may be gone).
+    if ((shift & (ssCtrl | ssAlt)) != 0 || key->text().isEmpty() || control_ == nullptr) {
+      return false;
+    }
+    return !control->UserKeyPress(key->text().toStdString());
   }
-  control->UserKeyUp(code, shift);
+  if (code != 0 && !key->isAutoRepeat()) {
+    control->UserKeyUp(code, shift);
+  }
   return false;
 }
 
