@@ -18,17 +18,16 @@ TStoreReader::TStoreReader(std::string fileName, OpenMode mode) : fileName_(std:
   ReadIndexSection();
   ParseEntries();
   codePage_ = ReadCodePage();
-  PutInKeyOrder();
 }
 
 int TStoreReader::ReadCodePage() {
   // Dead blocks do not count: packing drops them, and the book must keep its encoding.
   std::vector<TBlockSpan> blocks;
-  for (int i = 0; i < Count(); ++i) {
-    if (!IsUtf8(Key(i))) {
+  for (const Entry& entry : entries_) {
+    if (!IsUtf8(KeyOf(entry))) {
       return LegacyCodePage();
     }
-    if (const TBlockPlace place = Place(i); Inside(place)) {
+    if (const TBlockPlace place = entry.place; Inside(place)) {
       blocks.push_back({8 + static_cast<long long>(place.offset), place.size});
     }
   }
@@ -91,7 +90,11 @@ void TStoreReader::ParseEntries() {
   }
 }
 
-void TStoreReader::PutInKeyOrder() {
+void TStoreReader::PutInKeyOrder() const {
+  if (ordered_) {
+    return;
+  }
+  ordered_ = true;
   const bool descending =
       std::adjacent_find(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
         return CompareKeys(KeyOf(a), KeyOf(b), codePage_) < 0;
@@ -104,24 +107,62 @@ void TStoreReader::PutInKeyOrder() {
   }
 }
 
-std::string_view TStoreReader::Key(int position) const {
+const TStoreReader::Entry& TStoreReader::EntryAt(int position) const {
   if (position < 0 || position >= Count()) {
     throw EStoreListError(kListIndexOutOfBounds);
   }
-  return KeyOf(entries_[position]);
+  if (!ordered_ && position == found_.position) {
+    return entries_[found_.index];
+  }
+  PutInKeyOrder();
+  return entries_[position];
+}
+
+std::string_view TStoreReader::Key(int position) const {
+  return KeyOf(EntryAt(position));
 }
 
 bool TStoreReader::Find(std::string_view text, int& position) const {
   const std::optional<std::string> key = StoredKey(text, codePage_);
-  return key && FindEqualKey(
-                    Count(), [&](int i) { return KeyOf(entries_[i]); }, *key, codePage_, position);
+  if (!key) {
+    return false;
+  }
+  if (ordered_) {
+    return FindEqualKey(
+        Count(), [&](int i) { return KeyOf(entries_[i]); }, *key, codePage_, position);
+  }
+  // Unordered, the entries are scanned once instead of being put in key order. In key order,
+  // equal keys stand in the reverse of their file order, so the one FindEqualKey would choose
+  // is the last in the file spelled exactly as key, else the last of them.
+  int below = 0;       // entries whose key comes before key
+  int equal = 0;       // entries whose key equals key
+  int chosen = -1;     // the chosen equal entry, in file order
+  int upToChosen = 0;  // equal entries up to and including the chosen one
+  bool exact = false;
+  for (int i = 0; i < Count(); ++i) {
+    const std::string_view stored = KeyOf(entries_[i]);
+    const int order = CompareKeys(stored, *key, codePage_);
+    if (order < 0) {
+      ++below;
+    } else if (order == 0) {
+      ++equal;
+      if (stored == *key || !exact) {
+        exact = exact || stored == *key;
+        chosen = i;
+        upToChosen = equal;
+      }
+    }
+  }
+  if (chosen < 0) {
+    return false;
+  }
+  position = below + equal - upToChosen;
+  found_ = {position, chosen};
+  return true;
 }
 
 TStoreReader::TBlockPlace TStoreReader::Place(int position) const {
-  if (position < 0 || position >= Count()) {
-    throw EStoreListError(kListIndexOutOfBounds);
-  }
-  return entries_[position].place;
+  return EntryAt(position).place;
 }
 
 std::vector<char> TStoreReader::Read(int position) {

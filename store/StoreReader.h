@@ -42,8 +42,10 @@ bool FindEqualKey(int count, KeyAt keyAt, std::string_view key, int codePage, in
 // it in place while it is read (a writer that renames a new file over it leaves this one whole).
 //
 // Keys stand in ascending key order. An index that is not in the descending order a store
-// writes is sorted rather than trusted; no entry is dropped. The book's encoding is decided as
-// the store decides it (see TItemStore::CodePage); keys are given as the book stores them.
+// writes is sorted rather than trusted; no entry is dropped. Ordering waits until a key or an
+// item is asked for by position: a lookup by name alone scans the index instead. The book's
+// encoding is decided as the store decides it (see TItemStore::CodePage); keys are given as the
+// book stores them.
 class TStoreReader {
  public:
   // Where an item's block lies in the data section.
@@ -89,7 +91,10 @@ class TStoreReader {
   }
   void ReadIndexSection();
   void ParseEntries();
-  void PutInKeyOrder();
+  // Puts the entries in key order, once; until then they stand in file order.
+  void PutInKeyOrder() const;
+  // The entry at position in key order.
+  const Entry& EntryAt(int position) const;
   int ReadCodePage();
   [[noreturn]] void RaiseFileError(int cause, int number) const;
   [[noreturn]] void RaiseIndexError(int number) const;
@@ -99,7 +104,14 @@ class TStoreReader {
   long long dataLength_ = 0;
   std::unique_ptr<char[]> section_;  // the index section as read, not zeroed first
   std::size_t sectionLength_ = 0;
-  std::vector<Entry> entries_;
+  mutable std::vector<Entry> entries_;
+  mutable bool ordered_ = false;
+  // What the last Find found while the entries were unordered: its position in key order and
+  // its index in file order, so reading it needs no ordering.
+  struct {
+    int position = -1;
+    int index = -1;
+  } mutable found_;
   int codePage_ = kUtf8CodePage;
 };
 

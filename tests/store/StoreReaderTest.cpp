@@ -130,6 +130,66 @@ TEST_F(StoreReaderTest, OfEqualKeysFindsTheOneSpelledAlikeWithItsOwnData) {
   EXPECT_EQ(reader.Count(), 2);
 }
 
+// A lookup made first scans the index unordered; it must give the entry, position and data
+// that the same lookup gives once the whole index has been put in key order.
+struct LookupCase {
+  const char* name;
+  std::vector<BookEntry> entries;  // in file order, over the data "0123456"
+  std::string lookup;
+  std::string data;  // of the entry found, or "(not found)"
+};
+
+class StoreReaderLookupTest : public StoreReaderTest,
+                              public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(StoreReaderLookupTest, FindsTheSameEntryBeforeAndAfterTheIndexIsOrdered) {
+  const LookupCase& c = GetParam();
+  WriteBytes(Book(), BookBytes("0123456", c.entries));
+  TStoreReader first(Book());
+  int position = -1;
+  const bool found = first.Find(c.lookup, position);
+  EXPECT_EQ(DataOf(first, c.lookup), c.data);
+  const std::string keyBefore = found ? std::string(first.Key(position)) : "";
+
+  TStoreReader ordered(Book());
+  const std::vector<std::string> keys = KeysOf(ordered);
+  int orderedPosition = -1;
+  ASSERT_EQ(ordered.Find(c.lookup, orderedPosition), found);
+  EXPECT_EQ(DataOf(ordered, c.lookup), c.data);
+  if (found) {
+    EXPECT_EQ(position, orderedPosition);
+    EXPECT_EQ(keyBefore, keys[static_cast<std::size_t>(position)]);
+    // The position found first still names the same entry once the index is ordered.
+    EXPECT_EQ(KeysOf(first), keys);
+    EXPECT_EQ(first.Key(position), keyBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Books, StoreReaderLookupTest,
+    ::testing::Values(
+        LookupCase{"descending", {{"Cid", 2, 1}, {"Bob", 1, 1}, {"ann", 0, 1}}, "BOB", "1"},
+        LookupCase{"ascending", {{"ann", 0, 1}, {"Bob", 1, 1}, {"Cid", 2, 1}}, "cid", "2"},
+        LookupCase{"shuffled", {{"Bob", 1, 1}, {"Cid", 2, 1}, {"ann", 0, 1}}, "Ann", "0"},
+        LookupCase{"shuffled_missing", {{"Bob", 1, 1}, {"Cid", 2, 1}}, "Ann", "(not found)"},
+        LookupCase{"equal_keys_exact_spelling",
+                   {{"Bob", 0, 1}, {"ann", 1, 1}, {"Cid", 2, 1}, {"Ann", 3, 1}, {"ANN", 4, 1}},
+                   "Ann",
+                   "3"},
+        LookupCase{"equal_keys_no_exact_spelling",
+                   {{"Bob", 0, 1}, {"ann", 1, 1}, {"Cid", 2, 1}, {"Ann", 3, 1}, {"ANN", 4, 1}},
+                   "aNN",
+                   "4"},
+        LookupCase{"equal_keys_same_spelling_twice",
+                   {{"Ann", 0, 1}, {"Bob", 1, 1}, {"ann", 2, 1}, {"Ann", 3, 1}, {"Cid", 4, 1}},
+                   "Ann",
+                   "3"},
+        LookupCase{"equal_keys_descending",
+                   {{"Cid", 0, 1}, {"ANN", 1, 1}, {"Ann", 2, 1}, {"ann", 3, 1}, {"Abe", 4, 1}},
+                   "ann",
+                   "3"}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(StoreReaderTest, ABlockOutsideTheDataIsReportedNotReadPast) {
   WriteBytes(Book(), BookBytes("ab", {{"Bob", 1, 5}, {"Ann", 0, 1}}));
   TStoreReader reader(Book());
