@@ -8,8 +8,22 @@
 namespace lumbrel {
 namespace {
 
-// How often a waiting writer tries the lock again.
+// How often a waiting writer tries again.
 constexpr std::chrono::milliseconds kRetryInterval{20};
+
+// Runs open until it gives anything but access denied, until waiting is no use (stillHeld says
+// the refusal is not a holder's that will go away), or until wait has passed; gives its cause.
+template <typename Open, typename StillHeld>
+int RetryWhileHeld(std::chrono::milliseconds wait, Open open, StillHeld stillHeld) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const int cause = open();
+    if (cause != kAccessDenied || !stillHeld() || std::chrono::steady_clock::now() >= deadline) {
+      return cause;
+    }
+    std::this_thread::sleep_for(kRetryInterval);
+  }
+}
 
 }  // namespace
 
@@ -22,28 +36,17 @@ std::string BookLockName(const std::string& book) {
 
 int TBookLock::Take(const std::string& book, std::chrono::milliseconds wait) {
   const std::string name = BookLockName(book);
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    const int cause = file_.Open(name, OpenMode::kTryLock);
-    // A lock file that could not be made at all is no lock held elsewhere: no use waiting.
-    if (cause != kAccessDenied || !FileSystem().Exists(name) ||
-        std::chrono::steady_clock::now() >= deadline) {
-      return cause;
-    }
-    std::this_thread::sleep_for(kRetryInterval);
-  }
+  // A lock file that could not be made at all is no lock held elsewhere: no use waiting.
+  return RetryWhileHeld(
+      wait, [&] { return file_.Open(name, OpenMode::kTryLock); },
+      [&] { return FileSystem().Exists(name); });
 }
 
 int OpenPastReaders(TFile& file, const std::string& book, std::chrono::milliseconds wait) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (;;) {
-    const int cause = file.Open(book, OpenMode::kReadWrite);
-    if (cause != kAccessDenied || !FileSystem().CanWrite(book) ||
-        std::chrono::steady_clock::now() >= deadline) {
-      return cause;
-    }
-    std::this_thread::sleep_for(kRetryInterval);
-  }
+  // A book that cannot be written stays refused however long one waits.
+  return RetryWhileHeld(
+      wait, [&] { return file.Open(book, OpenMode::kReadWrite); },
+      [&] { return FileSystem().CanWrite(book); });
 }
 
 void TBookLock::RaiseUnlessHeld(const std::string& book, std::chrono::milliseconds wait) const {
