@@ -37,7 +37,11 @@
 //   k       1     key end          00
 //   k+1     4     offset           start of the item's block in the data section
 //   k+5     4     size             length of the block
-//   k+9     4     reserved         written as 0, skipped when read
+//   k+9     4     mark             "UTF8" when the key and the block are UTF-8, else 0
+//
+// The mark lets a reader tell a UTF-8 book without reading every block. The old program wrote
+// the word as 0 and skipped it when reading; an entry without the mark says nothing of its
+// bytes. A store writes the mark on every entry of a UTF-8 book and on none of a legacy one.
 //
 // Empty store, 21 bytes:
 //
@@ -66,11 +70,13 @@ inline constexpr std::string_view kEmptyStore{
     21};
 
 inline constexpr int kMaxKeyLength = 255;
-// Key end, offset, size and reserved word.
+// Key end, offset, size and mark.
 inline constexpr int kEntryOverhead = 13;
 inline constexpr int kMaxEntrySize = kMaxKeyLength + kEntryOverhead;
-// Room a buffered reader keeps at its buffer's end: the longest key, its end, offset and size.
-inline constexpr int kIndexHeadroom = kMaxKeyLength + 1 + 4 + 4;
+// Room a buffered reader keeps at its buffer's end: the longest entry.
+inline constexpr int kIndexHeadroom = kMaxEntrySize;
+// An entry's last word when its key and block are UTF-8.
+inline constexpr std::string_view kUtf8Mark{"UTF8"};
 // The prefixes of the working file names.
 inline constexpr std::string_view kDataWorkPrefix{"RIR"};
 inline constexpr std::string_view kIndexWorkPrefix{"DUD"};

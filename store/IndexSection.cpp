@@ -9,10 +9,13 @@
 namespace lumbrel {
 
 void AppendIndexEntry(std::string& out, std::string_view key, std::int32_t offset,
-                      std::int32_t size) {
+                      std::int32_t size, bool utf8) {
   char fields[kEntryOverhead] = {};
   PutInt32(fields + 1, offset);
   PutInt32(fields + 5, size);
+  if (utf8) {
+    std::memcpy(fields + 9, kUtf8Mark.data(), kUtf8Mark.size());
+  }
   out += key;
   out.append(fields, sizeof fields);
 }
@@ -28,8 +31,9 @@ void IndexSectionWriter::Begin(std::int32_t count) {
   buffer_.append(bytes, sizeof bytes);
 }
 
-void IndexSectionWriter::Add(std::string_view key, std::int32_t offset, std::int32_t size) {
-  AppendIndexEntry(buffer_, key, offset, size);
+void IndexSectionWriter::Add(std::string_view key, std::int32_t offset, std::int32_t size,
+                             bool utf8) {
+  AppendIndexEntry(buffer_, key, offset, size, utf8);
   if (buffer_.size() + kMaxEntrySize > bufferSize_) {
     Flush();
   }
@@ -48,9 +52,10 @@ void IndexSectionWriter::Flush() {
 }
 
 EntryFields ReadEntryFields(const char* zero, const char* end) {
-  char fields[8] = {};
+  char fields[kEntryOverhead - 1] = {};
   std::memcpy(fields, zero + 1, std::min<std::ptrdiff_t>(sizeof fields, end - (zero + 1)));
-  return {GetInt32(fields), GetInt32(fields + 4)};
+  return {GetInt32(fields), GetInt32(fields + 4),
+          std::string_view(fields + 8, kUtf8Mark.size()) == kUtf8Mark};
 }
 
 IndexSectionReader::IndexSectionReader(TFile& file, long long length, char* buffer,
@@ -86,12 +91,11 @@ bool IndexSectionReader::ReadEntries(const EntrySink& add) {
       if (last && zero == nullptr) {
         return false;  // a key cut by the section's end
       }
-      if (zero == nullptr || (!last && zero + 9 > end)) {
+      if (zero == nullptr || (!last && zero + kEntryOverhead > end)) {
         break;
       }
-      const EntryFields fields = ReadEntryFields(zero, end);
-      add(std::string(key, std::min<std::size_t>(zero - key, kMaxKeyLength)), fields.offset,
-          fields.size);
+      add(std::string(key, std::min<std::size_t>(zero - key, kMaxKeyLength)),
+          ReadEntryFields(zero, end));
       place = (zero - buffer_) + kEntryOverhead;
     }
     if (last || (place < limit && buffer_[place] == 0)) {

@@ -11,9 +11,10 @@
 
 namespace lumbrel {
 
-// Appends one index entry (key, zero byte, offset, size, reserved zero) to out.
+// Appends one index entry (key, zero byte, offset, size, mark) to out; utf8 says that the key
+// and the block are UTF-8.
 void AppendIndexEntry(std::string& out, std::string_view key, std::int32_t offset,
-                      std::int32_t size);
+                      std::int32_t size, bool utf8);
 
 // Writes an index section into file: the count, then the entries in the order they are added
 // (the caller adds the greatest key first), with no end marker. Bytes go out in chunks of about
@@ -22,7 +23,7 @@ class IndexSectionWriter {
  public:
   IndexSectionWriter(TFile& file, std::size_t bufferSize);
   void Begin(std::int32_t count);
-  void Add(std::string_view key, std::int32_t offset, std::int32_t size);
+  void Add(std::string_view key, std::int32_t offset, std::int32_t size, bool utf8);
   // Writes what is left. Gives what went wrong first: a failure cause, or kCannotExtend when
   // the file took fewer bytes than given.
   TransferFailure Finish();
@@ -36,12 +37,13 @@ class IndexSectionWriter {
   TransferFailure failure_;
 };
 
-// The offset and size of the entry whose key ends at the zero byte zero, in a section that ends
-// at end. Fields that the section's end cuts off read as zero bytes, as a reader that zero-fills
-// its buffer finds them.
+// The offset, size and mark of the entry whose key ends at the zero byte zero, in a section that
+// ends at end. Fields that the section's end cuts off read as zero bytes, as a reader that
+// zero-fills its buffer finds them; a cut mark is no mark.
 struct EntryFields {
   std::int32_t offset;
   std::int32_t size;
+  bool utf8;
 };
 EntryFields ReadEntryFields(const char* zero, const char* end);
 
@@ -49,7 +51,7 @@ EntryFields ReadEntryFields(const char* zero, const char* end);
 // caller's buffer of more than kIndexHeadroom bytes.
 class IndexSectionReader {
  public:
-  using EntrySink = std::function<void(std::string key, std::int32_t offset, std::int32_t size)>;
+  using EntrySink = std::function<void(std::string key, const EntryFields& fields)>;
 
   IndexSectionReader(TFile& file, long long length, char* buffer, std::size_t size);
   // Reads the count word; false when the section is shorter than four bytes or unreadable.

@@ -163,7 +163,6 @@ class TItemStore : public TComponent {
   void LoadIndex();
   void ReadIndexFile();
   // The encoding of the book just read (see CodePage).
-  int ReadCodePage();
   void WriteIndexFile(TProgressOrigin kind, bool release);
   void SaveAndRelease();
   // Rebuilds the store file from the working files, under the book's writer lock. Gives the failure

@@ -7,6 +7,7 @@
 
 #include "platform/Collation.h"
 #include "platform/ReplaceFile.h"
+#include "store/BookEncoding.h"
 #include "store/BookLock.h"
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
@@ -213,12 +214,14 @@ void TItemStore::ReadIndexFile() {
   const long long dataLength = dataHandle_.Size().value;
   index_.SetSorted(false);
   index_.SetCapacity(expected);
+  TEncodingDecision encoding;
   const bool whole =
-      reader.ReadEntries([&](std::string key, std::int32_t offset, std::int32_t size) {
+      reader.ReadEntries([&](std::string key, const EntryFields& fields) {
+        const bool inside = BlockInside(fields.offset, fields.size, dataLength);
+        encoding.Add(key, {fields.offset, fields.size}, inside, fields.utf8);
         try {
-          index_.AddEntry(
-              std::move(key),
-              std::make_unique<TIndex>(offset, size, !BlockInside(offset, size, dataLength)));
+          index_.AddEntry(std::move(key),
+                          std::make_unique<TIndex>(fields.offset, fields.size, !inside));
         } catch (const std::exception&) {
           RaiseIndexError(kIndexOutOfMemory);
         }
@@ -230,7 +233,10 @@ void TItemStore::ReadIndexFile() {
     RaiseIndexError(kNotAStoreFile);
   }
   file.Close();
-  const int codePage = ReadCodePage();
+  int codePage = kUtf8CodePage;
+  if (encoding.Decide(dataHandle_, codePage)) {
+    RaiseIndexError(kNotAStoreFile);
+  }
   index_.SetCodePage(codePage);
   cache_.SetCodePage(codePage);
   // The section stands in descending order when it was written by a store; anything else is
@@ -248,26 +254,6 @@ void TItemStore::ReadIndexFile() {
   Progress(0, poOpen);
 }
 
-int TItemStore::ReadCodePage() {
-  // Dead blocks do not count: packing drops them, and the book must keep its encoding.
-  const auto [length, failure] = dataHandle_.Size();
-  std::vector<TBlockSpan> blocks;
-  for (int i = 0; i < index_.Count(); ++i) {
-    if (!IsUtf8(index_.Key(i))) {
-      return LegacyCodePage();
-    }
-    const TIndex& entry = index_.Entry(i);
-    if (!entry.Damaged && BlockInside(entry.Offset, entry.Size, length)) {
-      blocks.push_back({entry.Offset, entry.Size});
-    }
-  }
-  bool utf8 = false;
-  if (failure != 0 || BlocksAreUtf8(dataHandle_, std::move(blocks), utf8)) {
-    RaiseIndexError(kNotAStoreFile);
-  }
-  return utf8 ? kUtf8CodePage : LegacyCodePage();
-}
-
 void TItemStore::WriteIndexFile(TProgressOrigin kind, bool release) {
   TFile file;
   if (int cause = file.Open(indexWorkName_, OpenMode::kCreate)) {
@@ -277,13 +263,14 @@ void TItemStore::WriteIndexFile(TProgressOrigin kind, bool release) {
   const int step = count / 10 + 1;
   IndexSectionWriter writer(file, kIndexWriteBuffer);
   writer.Begin(count);
+  const bool utf8 = CodePage() == kUtf8CodePage;
   for (int i = 0; i < count; ++i) {
     if (i % step == 0) {
       Progress(i / step * 10, kind);
     }
     const int position = count - 1 - i;
     const TIndex& entry = index_.Entry(position);
-    writer.Add(index_.Key(position), entry.Offset, entry.Size);
+    writer.Add(index_.Key(position), entry.Offset, entry.Size, utf8);
     if (release) {
       index_.Remove(position);
     }

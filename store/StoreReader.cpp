@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/BookEncoding.h"
 #include "store/BookText.h"
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
@@ -21,21 +22,16 @@ TStoreReader::TStoreReader(std::string fileName, OpenMode mode) : fileName_(std:
 }
 
 int TStoreReader::ReadCodePage() {
-  // Dead blocks do not count: packing drops them, and the book must keep its encoding.
-  std::vector<TBlockSpan> blocks;
+  TEncodingDecision decision;
   for (const Entry& entry : entries_) {
-    if (!IsUtf8(KeyOf(entry))) {
-      return LegacyCodePage();
-    }
-    if (const TBlockPlace place = entry.place; Inside(place)) {
-      blocks.push_back({8 + static_cast<long long>(place.offset), place.size});
-    }
+    decision.Add(KeyOf(entry), {8 + static_cast<long long>(entry.place.offset), entry.place.size},
+                 Inside(entry.place), entry.utf8);
   }
-  bool utf8 = false;
-  if (BlocksAreUtf8(file_, std::move(blocks), utf8)) {
+  int codePage = kUtf8CodePage;
+  if (decision.Decide(file_, codePage)) {
     RaiseIndexError(kNotAStoreFile);
   }
-  return utf8 ? kUtf8CodePage : LegacyCodePage();
+  return codePage;
 }
 
 void TStoreReader::ReadIndexSection() {
@@ -84,7 +80,7 @@ void TStoreReader::ParseEntries() {
     const auto length = std::min<std::ptrdiff_t>(zero - place, kMaxKeyLength);
     const EntryFields fields = ReadEntryFields(zero, end);
     entries_.push_back({static_cast<std::uint32_t>(place - begin),
-                        static_cast<std::uint8_t>(length),
+                        static_cast<std::uint8_t>(length), fields.utf8,
                         {fields.offset, fields.size}});
     place = zero + kEntryOverhead;
   }

@@ -83,6 +83,7 @@ class TStoreReader {
   struct Entry {
     std::uint32_t keyAt;  // where the key starts in section_
     std::uint8_t keyLength;
+    bool utf8;  // the entry carries the UTF-8 mark
     TBlockPlace place;
   };
 

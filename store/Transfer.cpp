@@ -4,17 +4,9 @@
 #include <new>
 #include <string_view>
 
-#include "platform/Charsets.h"
 #include "store/StoreErrors.h"
 
 namespace lumbrel {
-namespace {
-
-// How much of a file BlocksAreUtf8 reads at a time.
-constexpr long long kUtf8Window = 1 << 20;
-
-}  // namespace
-
 TransferBuffer AllocTransferBuffer(long long requested) {
   auto size = static_cast<std::size_t>(std::clamp<long long>(
       requested, kMinTransferBuffer, static_cast<long long>(kMaxTransferBuffer)));
@@ -67,39 +59,6 @@ TransferFailure CopyBytes(TFile& from, TFile& to, long long length, TransferBuff
       return failure;
     }
     length -= static_cast<long long>(chunk);
-  }
-  return {};
-}
-
-TransferFailure BlocksAreUtf8(TFile& from, std::vector<TBlockSpan> blocks, bool& utf8) {
-  std::sort(blocks.begin(), blocks.end(),
-            [](const TBlockSpan& a, const TBlockSpan& b) { return a.offset < b.offset; });
-  const auto [length, failure] = from.Size();
-  if (failure != 0) {
-    return {failure, 0};
-  }
-  std::vector<char> window;
-  long long start = 0;  // where window begins in the file
-  utf8 = true;
-  for (const TBlockSpan& block : blocks) {
-    const long long end = start + static_cast<long long>(window.size());
-    if (block.offset < start || block.offset + block.size > end) {
-      start = block.offset;
-      window.resize(
-          static_cast<std::size_t>(std::max(block.size, std::min(kUtf8Window, length - start))));
-      if (from.Seek(start) != 0) {
-        return {0, kNotAStoreFile};
-      }
-      if (TransferFailure failed = ReadExactly(from, window.data(), window.size())) {
-        return failed;
-      }
-    }
-    const std::string_view bytes(window.data() + (block.offset - start),
-                                 static_cast<std::size_t>(block.size));
-    if (!IsUtf8(bytes)) {
-      utf8 = false;
-      return {};
-    }
   }
   return {};
 }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 #include "platform/Files.h"
 
@@ -36,14 +35,5 @@ TransferFailure WriteExactly(TFile& to, const void* data, std::size_t size);
 // Moves length bytes from from's position to to's position: inside the kernel where it can,
 // else chunk by chunk through buffer. A source that ends too soon is kNotAStoreFile.
 TransferFailure CopyBytes(TFile& from, TFile& to, long long length, TransferBuffer& buffer);
-
-// A block of a file: where it begins and how many bytes it takes.
-struct TBlockSpan {
-  long long offset = 0;
-  long long size = 0;
-};
-// Tells in utf8 whether each of blocks (inside from, in any order) is UTF-8 on its own, the way
-// a book's encoding is decided. Reads from in large pieces moving forward, not block by block.
-TransferFailure BlocksAreUtf8(TFile& from, std::vector<TBlockSpan> blocks, bool& utf8);
 
 }  // namespace lumbrel

@@ -19,6 +19,7 @@ struct Entry {
   std::string key;
   std::int32_t offset;
   std::int32_t size;
+  bool utf8 = false;
   bool operator==(const Entry&) const = default;
 };
 
@@ -44,8 +45,8 @@ class IndexSectionFile : public ::testing::Test {
     entries_.clear();
     return reader.ReadCount(count_) &&
            reader.ReadEntries(
-               [this](const std::string& key, std::int32_t offset, std::int32_t size) {
-                 entries_.push_back({key, offset, size});
+               [this](const std::string& key, const EntryFields& fields) {
+                 entries_.push_back({key, fields.offset, fields.size, fields.utf8});
                });
   }
 
@@ -106,13 +107,27 @@ TEST(StoreFile, TheEmptyStoreIsTheTwentyOneBytesOfTheTable) {
 
 TEST(StoreFile, AnEntryTakesItsKeyLengthPlusThirteenBytes) {
   std::string entry;
-  AppendIndexEntry(entry, "Bob", 3, 2);
+  AppendIndexEntry(entry, "Bob", 3, 2, false);
   EXPECT_EQ(entry, kExampleIndex.substr(4, 16));
   std::string longest;
-  AppendIndexEntry(longest, std::string(255, 'k'), -1, 0x01020304);
+  AppendIndexEntry(longest, std::string(255, 'k'), -1, 0x01020304, true);
   ASSERT_EQ(longest.size(), 268u);
   EXPECT_EQ(longest.substr(255),
-            Bytes({0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0x00, 0x00, 0x00, 0x00}));
+            Bytes({0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 'U', 'T', 'F', '8'}));
+}
+
+// The last word of an entry marks a UTF-8 entry; any other word, or one the section's end cuts,
+// says nothing.
+TEST_F(IndexSectionFile, OnlyAWholeUtf8MarkMarksAnEntry) {
+  std::string section = Bytes({0x03, 0x00, 0x00, 0x00});
+  AppendIndexEntry(section, "Cy", 5, 1, true);
+  AppendIndexEntry(section, "Bob", 3, 2, false);
+  section.replace(section.size() - 4, 4, "UTF9");
+  AppendIndexEntry(section, "Ann", 0, 3, true);
+  ASSERT_TRUE(Read(section));
+  EXPECT_EQ(entries_, (std::vector<Entry>{{"Cy", 5, 1, true}, {"Bob", 3, 2}, {"Ann", 0, 3, true}}));
+  ASSERT_TRUE(Read(section.substr(0, section.size() - 1)));
+  EXPECT_EQ(entries_.back(), (Entry{"Ann", 0, 3}));
 }
 
 TEST_F(IndexSectionFile, TheExampleIndexReadsInFileOrder) {
@@ -162,8 +177,8 @@ TEST_F(IndexSectionFile, ACutLastEntryStaysWhenItsKeyIsWhole) {
 
 TEST_F(IndexSectionFile, AKeyLongerThanTheLimitKeepsItsFirst255Characters) {
   std::string section = Bytes({0x02, 0x00, 0x00, 0x00});
-  AppendIndexEntry(section, std::string(300, 'x'), 7, 9);
-  AppendIndexEntry(section, "Ann", 0, 3);
+  AppendIndexEntry(section, std::string(300, 'x'), 7, 9, false);
+  AppendIndexEntry(section, "Ann", 0, 3, false);
   ASSERT_TRUE(Read(section));
   EXPECT_EQ(entries_, (std::vector<Entry>{{std::string(255, 'x'), 7, 9}, {"Ann", 0, 3}}));
 }
@@ -176,11 +191,11 @@ TEST_F(IndexSectionFile, ASectionLargerThanTheBufferIsReadWhole) {
   std::string section = Bytes({0x00, 0x00, 0x00, 0x00});
   for (int i = 0; i < 400; ++i) {
     std::size_t length = 1 + random() % 255;
-    Entry entry{std::string(length, static_cast<char>('a' + i % 26)), i * 10, i};
-    AppendIndexEntry(section, entry.key, entry.offset, entry.size);
+    Entry entry{std::string(length, static_cast<char>('a' + i % 26)), i * 10, i, i % 3 == 0};
+    AppendIndexEntry(section, entry.key, entry.offset, entry.size, entry.utf8);
     written.push_back(entry);
   }
-  for (std::size_t bufferSize : {265u, 300u, 1024u, 1500u, 4096u, 70000u}) {
+  for (std::size_t bufferSize : {269u, 300u, 1024u, 1500u, 4096u, 70000u}) {
     ASSERT_TRUE(Read(section, bufferSize)) << bufferSize;
     EXPECT_EQ(entries_, written) << "buffer of " << bufferSize;
   }
@@ -189,7 +204,7 @@ TEST_F(IndexSectionFile, ASectionLargerThanTheBufferIsReadWhole) {
 TEST_F(IndexSectionFile, TheWriterEmitsCountThenEntriesInTheOrderGivenWithNoEndMarker) {
   std::vector<Entry> entries;
   for (int i = 0; i < 600; ++i) {
-    entries.push_back({std::string(200, static_cast<char>('z' - i % 26)), i, i + 1});
+    entries.push_back({std::string(200, static_cast<char>('z' - i % 26)), i, i + 1, i % 2 == 0});
   }
   TFile file;
   ASSERT_EQ(file.Open(folder_ / "out", OpenMode::kCreate), 0);
@@ -197,8 +212,8 @@ TEST_F(IndexSectionFile, TheWriterEmitsCountThenEntriesInTheOrderGivenWithNoEndM
   writer.Begin(static_cast<std::int32_t>(entries.size()));
   std::string expected = Bytes({0x58, 0x02, 0x00, 0x00});
   for (const Entry& entry : entries) {
-    writer.Add(entry.key, entry.offset, entry.size);
-    AppendIndexEntry(expected, entry.key, entry.offset, entry.size);
+    writer.Add(entry.key, entry.offset, entry.size, entry.utf8);
+    AppendIndexEntry(expected, entry.key, entry.offset, entry.size, entry.utf8);
   }
   EXPECT_FALSE(writer.Finish());
   file.Close();

@@ -7,6 +7,8 @@ namespace lumbrel {
 namespace {
 
 using testing::BookBytes;
+using testing::StoredBookBytes;
+using testing::kStoredExampleBook;
 using testing::kExampleBook;
 using testing::ReadBytes;
 using testing::StoreErrorOf;
@@ -156,19 +158,19 @@ TEST_F(Persistence, CommitWritesEachChangeAtOnceAndTheStoreStaysOpen) {
   };
   const Case cases[] = {
       {"add", [this] { Add("Cy", "xy"); },
-       BookBytes(std::string("ab\0c\0xy", 7), {{"Cy", 5, 2}, {"Bob", 3, 2}, {"Ann", 0, 3}})},
+       StoredBookBytes(std::string("ab\0c\0xy", 7), {{"Cy", 5, 2}, {"Bob", 3, 2}, {"Ann", 0, 3}})},
       {"change",
        [this] {
          ASSERT_TRUE(store_.FindKey("Bob"));
          Change("new");
        },
-       BookBytes(std::string("ab\0c\0new", 8), {{"Bob", 5, 3}, {"Ann", 0, 3}})},
+       StoredBookBytes(std::string("ab\0c\0new", 8), {{"Bob", 5, 3}, {"Ann", 0, 3}})},
       {"delete",
        [this] {
          ASSERT_TRUE(store_.FindKey("Ann"));
          store_.DeleteItem();
        },
-       BookBytes(std::string("ab\0c\0", 5), {{"Bob", 3, 2}})},
+       StoredBookBytes(std::string("ab\0c\0", 5), {{"Bob", 3, 2}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,7 +224,7 @@ TEST_F(Persistence, ABookChangedOnDiskIsReadAgainUnlessTheStoreHoldsAChange) {
   EXPECT_EQ(written, std::vector<std::string>{Book("1.book.rir")});
   EXPECT_EQ(ReadBytes(Book()), kExampleBook);
   EXPECT_EQ(ReadBytes(Book("1.book.rir")),
-            BookBytes(std::string("zzc", 3), {{"Zed", 0, 2}, {"Cy", 2, 1}}));
+            StoredBookBytes(std::string("zzc", 3), {{"Zed", 0, 2}, {"Cy", 2, 1}}));
   EXPECT_TRUE(store_.ChangedOnDisk());
   store_.Reload();
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"}));
@@ -247,7 +249,7 @@ TEST_F(Persistence, ItemsAddedInAnyOrderAreWrittenGreatestKeyFirst) {
   store_.SaveIndex();
   store_.Pack();
   store_.SetFileName("");
-  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+  EXPECT_EQ(ReadBytes(Book()), kStoredExampleBook);
 }
 
 TEST_F(Persistence, AfterSaveIndexAndPackTheClosedBookHoldsThePackedOffsets) {
@@ -262,7 +264,7 @@ TEST_F(Persistence, AfterSaveIndexAndPackTheClosedBookHoldsThePackedOffsets) {
   EXPECT_EQ(store_.CurrentKey(), "Ann") << "Pack keeps the current item";
   store_.SetFileName("");
   EXPECT_EQ(ReadBytes(Book()),
-            BookBytes("AAAAAAbcc", {{"Cy", 7, 2}, {"Bob", 6, 1}, {"Ann", 0, 6}}));
+            StoredBookBytes("AAAAAAbcc", {{"Cy", 7, 2}, {"Bob", 6, 1}, {"Ann", 0, 6}}));
 }
 
 TEST_F(Persistence, PackingAThousandItemsReportsTenthsAndKeepsOnlyLiveData) {
@@ -352,7 +354,7 @@ TEST_F(Persistence, AnIndexOutOfOrderOnDiskIsSortedAndKeepsEveryEntry) {
   Change("Ed");
   store_.SetFileName("");
   EXPECT_EQ(ReadBytes(Book()),
-            BookBytes("AnnBobCyDanEdEd",
+            StoredBookBytes("AnnBobCyDanEdEd",
                       {{"Ed", 13, 2}, {"Dan", 8, 3}, {"Cy", 6, 2}, {"Bob", 3, 3}, {"Ann", 0, 3}}));
 }
 
@@ -418,7 +420,7 @@ TEST_F(Persistence, AnIndexEntryCutByTheSectionsEndIsKeptOrTheBookRefused) {
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"}));
   Add("Cy", "");  // so that the close writes the book
   store_.SetFileName("");
-  EXPECT_EQ(ReadBytes(Book()), BookBytes("abc", {{"Cy", 3, 0}, {"Bob", 2, 1}, {"Ann", 0, 0}}));
+  EXPECT_EQ(ReadBytes(Book()), StoredBookBytes("abc", {{"Cy", 3, 0}, {"Bob", 2, 1}, {"Ann", 0, 0}}));
 
   for (std::size_t bytes : {14, 16 - 1}) {  // into the key; all but its first letter
     SCOPED_TRACE(bytes);
@@ -438,7 +440,7 @@ TEST_F(Persistence, ABookWithTheLongestNamesIsWritten) {
     Add("Cy", "c");
     store_.SetFileName("");
     EXPECT_EQ(store_.LastOpenError(), "") << length;
-    EXPECT_EQ(ReadBytes(Book(name)), BookBytes("c", {{"Cy", 0, 1}})) << length;
+    EXPECT_EQ(ReadBytes(Book(name)), StoredBookBytes("c", {{"Cy", 0, 1}})) << length;
     std::filesystem::remove(Book(name));
   }
   EXPECT_EQ(BookFolderFiles(), std::vector<std::string>{});
@@ -487,7 +489,7 @@ TEST_F(Persistence, ABookTouchedWhileOpenIsSavedBesideItAndLeftAlone) {
   EXPECT_EQ(ReadBytes(Book()), touched);
   const std::string saved = ReadBytes(Book("1.book.rir"));
   EXPECT_EQ(saved,
-            BookBytes(std::string("ab\0c\0c", 6), {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
+            StoredBookBytes(std::string("ab\0c\0c", 6), {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
 
   // Again, with "1.book.rir" taken: "1." goes in front once more.
   Age(Book());
@@ -496,7 +498,7 @@ TEST_F(Persistence, ABookTouchedWhileOpenIsSavedBesideItAndLeftAlone) {
   Add("Dy", "d");
   WriteBytes(Book(), kExampleBook);
   store_.SetFileName("");
-  EXPECT_EQ(ReadBytes(Book("1.1.book.rir")), BookBytes("zzd", {{"Zed", 0, 2}, {"Dy", 2, 1}}));
+  EXPECT_EQ(ReadBytes(Book("1.1.book.rir")), StoredBookBytes("zzd", {{"Zed", 0, 2}, {"Dy", 2, 1}}));
   EXPECT_EQ(ReadBytes(Book("1.book.rir")), saved);
   EXPECT_EQ(BookFolderFiles(),
             (std::vector<std::string>{"1.1.book.rir", "1.book.rir", "book.rir"}));
@@ -518,7 +520,7 @@ TEST_F(Persistence, ATouchedBookIsOverwrittenWhenTheHandlerAgrees) {
   store_.SetFileName("");
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(ReadBytes(Book()),
-            BookBytes(std::string("ab\0c\0c", 6), {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
+            StoredBookBytes(std::string("ab\0c\0c", 6), {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
   EXPECT_EQ(BookFolderFiles(), (std::vector<std::string>{"book.rir"}));
 }
 
@@ -528,7 +530,7 @@ TEST_F(Persistence, DestroyingAStoreWritesItsBook) {
     store.SetFileName(Book());
     store.AddItem("data", 4, "Ann");
   }
-  EXPECT_EQ(ReadBytes(Book()), BookBytes("data", {{"Ann", 0, 4}}));
+  EXPECT_EQ(ReadBytes(Book()), StoredBookBytes("data", {{"Ann", 0, 4}}));
   EXPECT_TRUE(folder_.WorkFiles().empty());
 }
 
@@ -633,6 +635,7 @@ struct EncodingCase {
   std::string data;
   std::string key;
   int codePage;
+  bool marked = false;  // the entry carries the UTF-8 mark
 };
 
 std::ostream& operator<<(std::ostream& out, const EncodingCase& c) {
@@ -641,10 +644,12 @@ std::ostream& operator<<(std::ostream& out, const EncodingCase& c) {
 
 class BookEncoding : public Persistence, public ::testing::WithParamInterface<EncodingCase> {};
 
-TEST_P(BookEncoding, IsDecidedByTheBytesOfKeysAndRecordsWhenTheBookOpens) {
+// A record is read to decide only when its entry lacks the UTF-8 mark; keys are always looked at.
+TEST_P(BookEncoding, IsDecidedByTheBytesOfKeysAndUnmarkedRecordsWhenTheBookOpens) {
   const EncodingCase& c = GetParam();
-  OpenBook(BookBytes(c.data, {{c.key, 0, static_cast<std::int32_t>(c.data.size())}}));
+  OpenBook(BookBytes(c.data, {{c.key, 0, static_cast<std::int32_t>(c.data.size()), c.marked}}));
   EXPECT_EQ(store_.CodePage(), c.codePage);
+  EXPECT_EQ(TStoreReader(Book()).CodePage(), c.codePage) << "read in place";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -654,7 +659,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    kUtf8CodePage},
                       EncodingCase{"code page key", "Emile", "\xC9mile", 1252},
                       EncodingCase{"code page byte in a record only", "caf\xE9", "Ann", 1252},
-                      EncodingCase{"UTF-8 cut off at the record's end", "caf\xC3", "Ann", 1252}),
+                      EncodingCase{"UTF-8 cut off at the record's end", "caf\xC3", "Ann", 1252},
+                      EncodingCase{"code page byte in a marked record", "caf\xE9", "Ann",
+                                   kUtf8CodePage, true},
+                      EncodingCase{"code page key of a marked entry", "Emile", "\xC9mile", 1252,
+                                   true}),
     TableCaseName());
 
 TEST_F(Persistence, ACodePageByteInADeadBlockLeavesABookInUtf8) {

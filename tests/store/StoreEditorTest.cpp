@@ -45,24 +45,24 @@ int At(TStoreEditor& editor, const std::string& key) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, StoreEditorChangeTest,
     ::testing::Values(
-        ChangeCase{"nothing", [](TStoreEditor&) {}, kExampleBook},
+        ChangeCase{"nothing", [](TStoreEditor&) {}, kStoredExampleBook},
         ChangeCase{"add_first", [](TStoreEditor& e) { e.Add("Al", Block("x")); },
-                   BookBytes(std::string("xab\0c\0", 6),
+                   StoredBookBytes(std::string("xab\0c\0", 6),
                              {{"Bob", 4, 2}, {"Ann", 1, 3}, {"Al", 0, 1}})},
         ChangeCase{"add_between", [](TStoreEditor& e) { e.Add("Ben", Block("yy")); },
-                   BookBytes(std::string("ab\0yyc\0", 7), {{"Bob", 5, 2}, {"Ben", 3, 2}, {"Ann", 0, 3}})},
+                   StoredBookBytes(std::string("ab\0yyc\0", 7), {{"Bob", 5, 2}, {"Ben", 3, 2}, {"Ann", 0, 3}})},
         ChangeCase{"add_last", [](TStoreEditor& e) { e.Add("Cy", Block("")); },
-                   BookBytes(std::string("ab\0c\0", 5), {{"Cy", 5, 0}, {"Bob", 3, 2}, {"Ann", 0, 3}})},
+                   StoredBookBytes(std::string("ab\0c\0", 5), {{"Cy", 5, 0}, {"Bob", 3, 2}, {"Ann", 0, 3}})},
         ChangeCase{"change", [](TStoreEditor& e) { e.Change(At(e, "ann"), Block("long")); },
-                   BookBytes(std::string("longc\0", 6), {{"Bob", 4, 2}, {"Ann", 0, 4}})},
+                   StoredBookBytes(std::string("longc\0", 6), {{"Bob", 4, 2}, {"Ann", 0, 4}})},
         ChangeCase{"delete_first", [](TStoreEditor& e) { e.Delete(At(e, "ANN")); },
-                   BookBytes(std::string("c\0", 2), {{"Bob", 0, 2}})},
+                   StoredBookBytes(std::string("c\0", 2), {{"Bob", 0, 2}})},
         ChangeCase{"delete_all",
                    [](TStoreEditor& e) {
                      e.Delete(At(e, "Bob"));
                      e.Delete(At(e, "Ann"));
                    },
-                   BookBytes("", {})}),
+                   StoredBookBytes("", {})}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(StoreEditorTest, PackingDropsDeadSpaceAndPutsBlocksInKeyOrder) {
@@ -70,7 +70,7 @@ TEST_F(StoreEditorTest, PackingDropsDeadSpaceAndPutsBlocksInKeyOrder) {
   WriteBytes(Book(), BookBytes(std::string("--c\0--ab\0-", 10), {{"Bob", 2, 2}, {"Ann", 6, 3}}));
   TStoreEditor editor(Book(), false);
   EXPECT_EQ(editor.Commit(), Book());
-  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+  EXPECT_EQ(ReadBytes(Book()), kStoredExampleBook);
 }
 
 TEST_F(StoreEditorTest, ReadsOldAndNewDataAndRefusesKeysAStoreRefuses) {
@@ -93,7 +93,7 @@ TEST_F(StoreEditorTest, AMissingBookIsCreatedOnlyWhenAskedAndOnlyOnCommit) {
   editor.Add("Bob", Block(std::string("c\0", 2)));
   editor.Add("Ann", Block(std::string("ab\0", 3)));
   editor.Commit();
-  EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+  EXPECT_EQ(ReadBytes(Book()), kStoredExampleBook);
 }
 
 TEST_F(StoreEditorTest, ABookChangedOnDiskMeanwhileIsLeftAloneAndTheNewOneWrittenBeside) {
@@ -108,7 +108,8 @@ TEST_F(StoreEditorTest, ABookChangedOnDiskMeanwhileIsLeftAloneAndTheNewOneWritte
   std::filesystem::rename(folder_ / "other", Book());
   EXPECT_EQ(editor.Commit(), folder_ / "1.book.rir");
   EXPECT_EQ(ReadBytes(Book()), other);
-  EXPECT_EQ(ReadBytes(folder_ / "1.book.rir"), BookBytes(std::string("ab\0", 3), {{"Ann", 0, 3}}));
+  EXPECT_EQ(ReadBytes(folder_ / "1.book.rir"),
+            StoredBookBytes(std::string("ab\0", 3), {{"Ann", 0, 3}}));
 }
 
 TEST_F(StoreEditorTest, ABlockOutsideTheDataStopsTheCommitBeforeAnythingIsWritten) {

@@ -32,17 +32,19 @@ inline const std::string kExampleBook = Bytes({
     0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //   size 3, reserved
 });
 
-// A store file put together from its parts; entries are (key, offset, size) in file order.
+// A store file put together from its parts; entries are (key, offset, size, UTF-8 mark) in file
+// order. Without the mark an entry is as the old program wrote it.
 struct BookEntry {
   std::string key;
   std::int32_t offset;
   std::int32_t size;
+  bool utf8 = false;
 };
 inline std::string BookBytes(const std::string& data, const std::vector<BookEntry>& entries) {
   std::string index(4, '\0');
   PutInt32(index.data(), static_cast<std::int32_t>(entries.size()));
   for (const BookEntry& entry : entries) {
-    AppendIndexEntry(index, entry.key, entry.offset, entry.size);
+    AppendIndexEntry(index, entry.key, entry.offset, entry.size, entry.utf8);
   }
   std::string book(kDataMagic);
   book.append(4, '\0');
@@ -53,6 +55,16 @@ inline std::string BookBytes(const std::string& data, const std::vector<BookEntr
   PutInt32(book.data() + book.size() - 4, static_cast<std::int32_t>(index.size()));
   return book + index;
 }
+
+// A book as a store writes it: every entry of a UTF-8 book carries the UTF-8 mark.
+inline std::string StoredBookBytes(const std::string& data, std::vector<BookEntry> entries) {
+  for (BookEntry& entry : entries) {
+    entry.utf8 = true;
+  }
+  return BookBytes(data, entries);
+}
+inline const std::string kStoredExampleBook =
+    StoredBookBytes(std::string("ab\0c\0", 5), {{"Bob", 3, 2}, {"Ann", 0, 3}});
 
 // One test's books, in a fresh folder; the store's working files go to its work folder.
 class StoreTest : public ::testing::Test {

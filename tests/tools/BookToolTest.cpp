@@ -121,7 +121,7 @@ TEST_F(BookToolTest, AddingThePersonOfTheWorkedExampleWritesAPackedBookWithItsBl
                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00,        //
                                    0x68, 0x69, 0x00,                          // hi
                                    0x00});                                    // final byte
-  EXPECT_EQ(ReadBytes(book_), BookBytes(block, {{"Ann", 0, 30}}));
+  EXPECT_EQ(ReadBytes(book_), StoredBookBytes(block, {{"Ann", 0, 30}}));
 }
 
 TEST_F(BookToolTest, ShowPrintsTheRecordForPeopleAndAsJson) {
@@ -268,7 +268,7 @@ TEST_F(BookToolTest, DeleteRemovesOnlyThatPersonAndLeavesAPackedBook) {
   Done({"add", book_, "Bob"});
   Done({"delete", book_, "BOB"});
   EXPECT_EQ(Done({"list", book_}), "Ann\n");
-  EXPECT_EQ(ReadBytes(book_), BookBytes(NameBlock("Ann"), {{"Ann", 0, 25}}));
+  EXPECT_EQ(ReadBytes(book_), StoredBookBytes(NameBlock("Ann"), {{"Ann", 0, 25}}));
 }
 
 TEST_F(BookToolTest, CheckCountsItemsAndDeadBytesAndPackDropsTheDeadBytes) {
