@@ -84,8 +84,7 @@ bool WriteSyntheticBook(const std::string& fileName, const std::vector<int>& peo
   for (std::size_t i = peopleInKeyOrder.size(); i-- > 0;) {
     const std::int32_t next =
         i + 1 < offsets.size() ? offsets[i + 1] : static_cast<std::int32_t>(data.size());
-    AppendIndexEntry(index, SyntheticKey(peopleInKeyOrder[i]), offsets[i], next - offsets[i],
-                     true);
+    AppendIndexEntry(index, SyntheticKey(peopleInKeyOrder[i]), offsets[i], next - offsets[i], true);
   }
   char length[4];
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);

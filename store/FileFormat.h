@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The layout of an item store file (".RIR") and of the working files of an open store.
@@ -83,15 +85,17 @@ inline constexpr std::string_view kIndexWorkPrefix{"DUD"};
 
 inline void PutInt32(char* to, std::int32_t value) {
   auto bits = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) {
-    to[i] = static_cast<char>((bits >> (8 * i)) & 0xff);
+  if constexpr (std::endian::native == std::endian::big) {
+    bits = __builtin_bswap32(bits);
   }
+  std::memcpy(to, &bits, sizeof bits);
 }
 
 inline std::int32_t GetInt32(const char* from) {
   std::uint32_t bits = 0;
-  for (int i = 0; i < 4; ++i) {
-    bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(from[i])) << (8 * i);
+  std::memcpy(&bits, from, sizeof bits);
+  if constexpr (std::endian::native == std::endian::big) {
+    bits = __builtin_bswap32(bits);
   }
   return static_cast<std::int32_t>(bits);
 }

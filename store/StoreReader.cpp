@@ -59,7 +59,7 @@ void TStoreReader::ReadIndexSection() {
     RaiseIndexError(kNotAStoreFile);
   }
   sectionLength_ = static_cast<std::size_t>(indexLength);
-  section_ = std::make_unique_for_overwrite<char[]>(sectionLength_);
+  section_ = MakeLargeBuffer(sectionLength_);
   if (ReadExactly(file_, section_.get(), sectionLength_)) {
     RaiseIndexError(kNotAStoreFile);
   }
@@ -80,7 +80,8 @@ void TStoreReader::ParseEntries() {
     const auto length = std::min<std::ptrdiff_t>(zero - place, kMaxKeyLength);
     const EntryFields fields = ReadEntryFields(zero, end);
     entries_.push_back({static_cast<std::uint32_t>(place - begin),
-                        static_cast<std::uint8_t>(length), fields.utf8,
+                        static_cast<std::uint8_t>(length),
+                        fields.utf8,
                         {fields.offset, fields.size}});
     place = zero + kEntryOverhead;
   }
@@ -127,9 +128,17 @@ bool TStoreReader::Find(std::string_view text, int& position) const {
     return FindEqualKey(
         Count(), [&](int i) { return KeyOf(entries_[i]); }, *key, codePage_, position);
   }
-  // Unordered, the entries are scanned once instead of being put in key order. In key order,
-  // equal keys stand in the reverse of their file order, so the one FindEqualKey would choose
-  // is the last in the file spelled exactly as key, else the last of them.
+  // A store writes the index greatest key first, so a binary search over the entries as they
+  // stand in the file finds the key without putting them in order.
+  const int last = Count() - 1;
+  if (FindEqualKey(
+          Count(), [&](int i) { return KeyOf(entries_[last - i]); }, *key, codePage_, position)) {
+    found_ = {position, last - position};
+    return true;
+  }
+  // An index out of order can hide the key from the search: then the entries are scanned once.
+  // In key order, equal keys stand in the reverse of their file order, so the one FindEqualKey
+  // would choose is the last in the file spelled exactly as key, else the last of them.
   int below = 0;       // entries whose key comes before key
   int equal = 0;       // entries whose key equals key
   int chosen = -1;     // the chosen equal entry, in file order

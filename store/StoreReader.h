@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Collation.h"
 #include "platform/Files.h"
+#include "platform/LargeMemory.h"
 #include "platform/Strings.h"
 
 namespace lumbrel {
@@ -43,7 +44,8 @@ bool FindEqualKey(int count, KeyAt keyAt, std::string_view key, int codePage, in
 //
 // Keys stand in ascending key order. An index that is not in the descending order a store
 // writes is sorted rather than trusted; no entry is dropped. Ordering waits until a key or an
-// item is asked for by position: a lookup by name alone scans the index instead. The book's
+// item is asked for by position: a lookup by name alone searches the index as it stands in the
+// file (binary search, then a scan when the index is out of order) instead. The book's
 // encoding is decided as the store decides it (see TItemStore::CodePage); keys are given as the
 // book stores them.
 class TStoreReader {
@@ -103,9 +105,9 @@ class TStoreReader {
   std::string fileName_;
   TFile file_;
   long long dataLength_ = 0;
-  std::unique_ptr<char[]> section_;  // the index section as read, not zeroed first
+  TLargeBuffer section_;  // the index section as read
   std::size_t sectionLength_ = 0;
-  mutable std::vector<Entry> entries_;
+  mutable std::vector<Entry, TLargeAllocator<Entry>> entries_;
   mutable bool ordered_ = false;
   // What the last Find found while the entries were unordered: its position in key order and
   // its index in file order, so reading it needs no ordering.

@@ -44,10 +44,9 @@ class IndexSectionFile : public ::testing::Test {
                               buffer.size());
     entries_.clear();
     return reader.ReadCount(count_) &&
-           reader.ReadEntries(
-               [this](const std::string& key, const EntryFields& fields) {
-                 entries_.push_back({key, fields.offset, fields.size, fields.utf8});
-               });
+           reader.ReadEntries([this](const std::string& key, const EntryFields& fields) {
+             entries_.push_back({key, fields.offset, fields.size, fields.utf8});
+           });
   }
 
   testing::ScopedTempFolder folder_;

@@ -7,10 +7,10 @@ namespace lumbrel {
 namespace {
 
 using testing::BookBytes;
-using testing::StoredBookBytes;
-using testing::kStoredExampleBook;
 using testing::kExampleBook;
+using testing::kStoredExampleBook;
 using testing::ReadBytes;
+using testing::StoredBookBytes;
 using testing::StoreErrorOf;
 using testing::WriteBytes;
 
@@ -353,8 +353,9 @@ TEST_F(Persistence, AnIndexOutOfOrderOnDiskIsSortedAndKeepsEveryEntry) {
   // Once changed, the book is written in the order a store writes.
   Change("Ed");
   store_.SetFileName("");
-  EXPECT_EQ(ReadBytes(Book()),
-            StoredBookBytes("AnnBobCyDanEdEd",
+  EXPECT_EQ(
+      ReadBytes(Book()),
+      StoredBookBytes("AnnBobCyDanEdEd",
                       {{"Ed", 13, 2}, {"Dan", 8, 3}, {"Cy", 6, 2}, {"Bob", 3, 3}, {"Ann", 0, 3}}));
 }
 
@@ -420,7 +421,8 @@ TEST_F(Persistence, AnIndexEntryCutByTheSectionsEndIsKeptOrTheBookRefused) {
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"}));
   Add("Cy", "");  // so that the close writes the book
   store_.SetFileName("");
-  EXPECT_EQ(ReadBytes(Book()), StoredBookBytes("abc", {{"Cy", 3, 0}, {"Bob", 2, 1}, {"Ann", 0, 0}}));
+  EXPECT_EQ(ReadBytes(Book()),
+            StoredBookBytes("abc", {{"Cy", 3, 0}, {"Bob", 2, 1}, {"Ann", 0, 0}}));
 
   for (std::size_t bytes : {14, 16 - 1}) {  // into the key; all but its first letter
     SCOPED_TRACE(bytes);
@@ -488,8 +490,8 @@ TEST_F(Persistence, ABookTouchedWhileOpenIsSavedBesideItAndLeftAlone) {
   store_.SetFileName("");
   EXPECT_EQ(ReadBytes(Book()), touched);
   const std::string saved = ReadBytes(Book("1.book.rir"));
-  EXPECT_EQ(saved,
-            StoredBookBytes(std::string("ab\0c\0c", 6), {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
+  EXPECT_EQ(saved, StoredBookBytes(std::string("ab\0c\0c", 6),
+                                   {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
 
   // Again, with "1.book.rir" taken: "1." goes in front once more.
   Age(Book());
@@ -519,8 +521,8 @@ TEST_F(Persistence, ATouchedBookIsOverwrittenWhenTheHandlerAgrees) {
   WriteBytes(Book(), "changed elsewhere");
   store_.SetFileName("");
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(ReadBytes(Book()),
-            StoredBookBytes(std::string("ab\0c\0c", 6), {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
+  EXPECT_EQ(ReadBytes(Book()), StoredBookBytes(std::string("ab\0c\0c", 6),
+                                               {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
   EXPECT_EQ(BookFolderFiles(), (std::vector<std::string>{"book.rir"}));
 }
 
@@ -654,16 +656,14 @@ TEST_P(BookEncoding, IsDecidedByTheBytesOfKeysAndUnmarkedRecordsWhenTheBookOpens
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BookEncoding,
-    ::testing::Values(EncodingCase{"ASCII", "Ann", "Ann", kUtf8CodePage},
-                      EncodingCase{"UTF-8 key and record", "\xC3\x89mile", "\xC3\x89mile",
-                                   kUtf8CodePage},
-                      EncodingCase{"code page key", "Emile", "\xC9mile", 1252},
-                      EncodingCase{"code page byte in a record only", "caf\xE9", "Ann", 1252},
-                      EncodingCase{"UTF-8 cut off at the record's end", "caf\xC3", "Ann", 1252},
-                      EncodingCase{"code page byte in a marked record", "caf\xE9", "Ann",
-                                   kUtf8CodePage, true},
-                      EncodingCase{"code page key of a marked entry", "Emile", "\xC9mile", 1252,
-                                   true}),
+    ::testing::Values(
+        EncodingCase{"ASCII", "Ann", "Ann", kUtf8CodePage},
+        EncodingCase{"UTF-8 key and record", "\xC3\x89mile", "\xC3\x89mile", kUtf8CodePage},
+        EncodingCase{"code page key", "Emile", "\xC9mile", 1252},
+        EncodingCase{"code page byte in a record only", "caf\xE9", "Ann", 1252},
+        EncodingCase{"UTF-8 cut off at the record's end", "caf\xC3", "Ann", 1252},
+        EncodingCase{"code page byte in a marked record", "caf\xE9", "Ann", kUtf8CodePage, true},
+        EncodingCase{"code page key of a marked entry", "Emile", "\xC9mile", 1252, true}),
     TableCaseName());
 
 TEST_F(Persistence, ACodePageByteInADeadBlockLeavesABookInUtf8) {

@@ -1,0 +1,48 @@
+#include "platform/LargeMemory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace lumbrel {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t RoundUp(std::size_t bytes, std::size_t unit) {
+  return (bytes + unit - 1) / unit * unit;
+}
+
+}  // namespace
+
+void* AllocateLarge(std::size_t bytes) {
+  if (bytes < kHugePage) {
+    return ::operator new(bytes);
+  }
+  // Huge pages need a range aligned to their size: map a page more and trim both ends.
+  const std::size_t length = RoundUp(bytes, kHugePage);
+  void* mapped =
+      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) {
+    throw std::bad_alloc();
+  }
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = RoundUp(start, kHugePage);
+  if (aligned > start) {
+    munmap(mapped, aligned - start);
+  }
+  munmap(reinterpret_cast<void*>(aligned + length), kHugePage - (aligned - start));
+  void* memory = reinterpret_cast<void*>(aligned);
+  madvise(memory, length, MADV_HUGEPAGE);  // only advice: without it the memory is as good
+  return memory;
+}
+
+void FreeLarge(void* memory, std::size_t bytes) noexcept {
+  if (bytes < kHugePage) {
+    ::operator delete(memory);
+  } else {
+    munmap(memory, RoundUp(bytes, kHugePage));
+  }
+}
+
+}  // namespace lumbrel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+
+namespace lumbrel {
+
+// Memory for large arrays that are filled once, such as a book's index as read: it is taken in
+// huge pages where the system offers them, so that filling it costs a page fault per 2 MiB
+// rather than per 4 KiB. Smaller requests go to the ordinary heap. std::bad_alloc when the
+// memory cannot be had.
+void* AllocateLarge(std::size_t bytes);
+void FreeLarge(void* memory, std::size_t bytes) noexcept;
+
+// An allocator for containers that may grow large.
+template <class T>
+struct TLargeAllocator {
+  using value_type = T;
+
+  TLargeAllocator() = default;
+  template <class U>
+  TLargeAllocator(const TLargeAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t count) {
+    if (count > static_cast<std::size_t>(-1) / sizeof(T)) {
+      throw std::bad_array_new_length();
+    }
+    return static_cast<T*>(AllocateLarge(count * sizeof(T)));
+  }
+  void deallocate(T* memory, std::size_t count) noexcept { FreeLarge(memory, count * sizeof(T)); }
+
+  template <class U>
+  bool operator==(const TLargeAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+// A large buffer of bytes, not zeroed first.
+struct TLargeDeleter {
+  std::size_t bytes = 0;
+  void operator()(char* memory) const noexcept { FreeLarge(memory, bytes); }
+};
+using TLargeBuffer = std::unique_ptr<char[], TLargeDeleter>;
+inline TLargeBuffer MakeLargeBuffer(std::size_t bytes) {
+  return TLargeBuffer(static_cast<char*>(AllocateLarge(bytes)), TLargeDeleter{bytes});
+}
+
+}  // namespace lumbrel
