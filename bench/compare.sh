@@ -93,6 +93,8 @@ rows=(
   "\`add\` one person / SQLite INSERT"
   "\`add\` one person / \`cp book copy\`"
   "\`pack\` / \`cp book copy\`"
+  "\`add\` one person / \`cp book copy && sync copy\`"
+  "\`pack\` / \`cp book copy && sync copy\`"
   "window start (open + fill the list) / \`cp book copy\`"
   "window quit, nothing changed / \`cp book copy\`"
   "window: heap bytes per name (not a ratio)"
@@ -117,7 +119,11 @@ for n in "$@"; do
   figure[4,$n]=$(pair "$runs" copy_book "$add" none "cp '$book' '$work/copy.rir'")
   figure[5,$n]=$(pair "$runs" copy_book "'$book_tool' pack '$work/work.rir'" none \
     "cp '$book' '$work/copy.rir'")
-  read -r figure[6,$n] figure[7,$n] figure[8,$n] < <(window_figures "$n")
+  # add and pack put the new book on the disk before it replaces the old one; so does this cp.
+  copy_synced="cp '$book' '$work/copy.rir' && sync '$work/copy.rir'"
+  figure[6,$n]=$(pair "$runs" copy_book "$add" none "$copy_synced")
+  figure[7,$n]=$(pair "$runs" copy_book "'$book_tool' pack '$work/work.rir'" none "$copy_synced")
+  read -r figure[8,$n] figure[9,$n] figure[10,$n] < <(window_figures "$n")
   rm -f "$work"/work.rir "$work"/work.db "$work"/copy.rir
 done
 
