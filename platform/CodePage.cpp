@@ -202,21 +202,25 @@ void DecodeText(std::string_view stored, int codePage, std::u16string& text) {
   }
 }
 
-std::string DecodeText(std::string_view stored, int codePage) {
+std::string_view DecodeText(std::string_view stored, int codePage, std::string& buffer) {
   if (codePage == kUtf8CodePage || IsAscii(stored)) {
-    return std::string(stored);
+    return stored;
   }
   const CodePageTable& table = CachedTable(codePage);
-  std::string text;
-  text.reserve(stored.size());
+  buffer.clear();
   for (char byte : stored) {
     char16_t unit = table.toUnicode[static_cast<unsigned char>(byte)];
-    char buffer[U8_MAX_LENGTH];
+    char bytes[U8_MAX_LENGTH];
     int32_t length = 0;
-    U8_APPEND_UNSAFE(buffer, length, unit);
-    text.append(buffer, length);
+    U8_APPEND_UNSAFE(bytes, length, unit);
+    buffer.append(bytes, length);
   }
-  return text;
+  return buffer;
+}
+
+std::string DecodeText(std::string_view stored, int codePage) {
+  std::string buffer;
+  return std::string(DecodeText(stored, codePage, buffer));
 }
 
 std::optional<std::string> EncodeText(std::string_view text, int codePage) {

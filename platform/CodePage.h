@@ -42,6 +42,10 @@ class TUtf8Check {
 // Stored text of codePage as UTF-8. A byte the code page leaves undefined becomes U+F700 plus
 // the byte, so that encoding gives it back unchanged.
 std::string DecodeText(std::string_view stored, int codePage);
+// The same without a copy where it can: stored itself when it is UTF-8 already (a UTF-8 book,
+// or ASCII), otherwise the text decoded into buffer, whose storage is reused. The result lives
+// as long as both.
+std::string_view DecodeText(std::string_view stored, int codePage, std::string& buffer);
 // The same as UTF-16, into text, reusing its storage.
 void DecodeText(std::string_view stored, int codePage, std::u16string& text);
 // UTF-8 text as codePage stores it; nothing when a character has no place there.

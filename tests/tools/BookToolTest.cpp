@@ -432,6 +432,24 @@ TEST_F(BookToolTest, DamagedBooksAreReportedByCheckAndNeverCrashTheOtherCommands
   }
 }
 
+// A long list goes out in several large writes: the names on either side of each, accented
+// letters of a legacy book and escapes among them, come out whole and in order.
+TEST_F(BookToolTest, AListLongerThanOneWriteComesOutWhole) {
+  std::vector<BookEntry> entries;
+  std::string shown;
+  for (int i = 100000; i < 170000; ++i) {
+    entries.push_back({"\xC9mile\x01 " + std::to_string(i), 0, 25});
+    shown += "Émile\\x01 " + std::to_string(i) + "\n";
+  }
+  WriteBytes(book_, BookBytes(NameBlock("Ann"), entries));
+  const std::string listed = Done({"list", book_});
+  // Shown from the first difference on: a diff of the whole texts would take too long.
+  const auto [got, wanted] =
+      std::mismatch(listed.begin(), listed.end(), shown.begin(), shown.end());
+  EXPECT_EQ(std::string(got, listed.end()).substr(0, 40),
+            std::string(wanted, shown.end()).substr(0, 40));
+}
+
 // A book from elsewhere can hold any byte; none of them may reach the terminal as a control
 // character. 0x81 is U+0081 in code page 1252.
 TEST_F(BookToolTest, ControlCharactersInABookAreShownAsEscapes) {

@@ -41,19 +41,6 @@ TBook::TBook(std::string fileName, TBookAccess access) : fileName_(std::move(fil
   });
 }
 
-std::vector<std::string> TBook::Keys(std::string_view filter) const {
-  filter = CutText(filter, kMaxKeyLength, kUtf8CodePage);
-  std::vector<std::string> keys;
-  keys.reserve(static_cast<std::size_t>(reader_->Count()));
-  for (int i = 0; i < reader_->Count(); ++i) {
-    std::string key = DecodeText(reader_->Key(i), reader_->CodePage());
-    if (filter.empty() || KeyMatches(key, filter)) {
-      keys.push_back(std::move(key));
-    }
-  }
-  return keys;
-}
-
 int TBook::CodePage() const {
   return reader_ ? reader_->CodePage() : editor_->CodePage();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "address/AddressRecord.h"
+#include "platform/CodePage.h"
 #include "store/RIR.h"
 
 namespace lumbrel {
@@ -35,9 +36,10 @@ class TBook {
   // How the book keeps its text (see TItemStore::CodePage).
   int CodePage() const;
 
-  // The keys (UTF-8) in key order, those passing the filter pattern (see KeyMatches) only. Only
-  // for a book opened to read.
-  std::vector<std::string> Keys(std::string_view filter) const;
+  // Calls take(key) with each key (UTF-8) in key order, those passing the filter pattern (see
+  // KeyMatches) only; a key lives until take returns. Only for a book opened to read.
+  template <typename Take>
+  void ForEachKey(std::string_view filter, Take&& take) const;
   // Makes the person called name (letter case ignored) current; EBookError when there is none.
   void Select(const std::string& name);
   // The same, false when there is none.
@@ -67,5 +69,17 @@ class TBook {
   std::optional<TStoreEditor> editor_;  // a book opened to change
   int current_ = 0;                     // the selected person's position
 };
+
+template <typename Take>
+void TBook::ForEachKey(std::string_view filter, Take&& take) const {
+  filter = CutText(filter, kMaxKeyLength, kUtf8CodePage);
+  std::string decoded;  // a key of a legacy code page, in UTF-8
+  for (int i = 0; i < reader_->Count(); ++i) {
+    const std::string_view key = DecodeText(reader_->Key(i), reader_->CodePage(), decoded);
+    if (filter.empty() || KeyMatches(key, filter)) {
+      take(key);
+    }
+  }
+}
 
 }  // namespace lumbrel

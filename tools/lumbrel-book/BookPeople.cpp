@@ -6,10 +6,10 @@ namespace lumbrel {
 
 std::vector<TAddressRecord> StoredPeople(TBook& book) {
   std::vector<TAddressRecord> people;
-  for (const std::string& key : book.Keys("")) {
-    book.Select(key);
+  book.ForEachKey("", [&](std::string_view key) {
+    book.Select(std::string(key));
     people.push_back(book.Record());
-  }
+  });
   return people;
 }
 

@@ -67,11 +67,12 @@ int RunConvert(const TArguments& arguments) {
   std::size_t people = 0;
   {
     TBook book(scratch.name, TBookAccess::kCreate);
-    for (const std::string& key : legacy.Keys("")) {
-      legacy.Select(key);
-      book.Add(legacy.Record(), key);
+    legacy.ForEachKey("", [&](std::string_view key) {
+      const std::string name(key);
+      legacy.Select(name);
+      book.Add(legacy.Record(), name);
       ++people;
-    }
+    });
     book.Commit();
   }
   // Another writer of the book finishes first; none starts until the new file is in place.

@@ -19,21 +19,22 @@ int RunFind(const TArguments& arguments) {
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
   std::string out = json ? "[" : "";
   bool first = true;
-  for (const std::string& key : book.Keys("")) {
-    book.Select(key);
+  book.ForEachKey("", [&](std::string_view key) {
+    book.Select(std::string(key));
     const TAddressRecord record = book.Record();
     if (!TFindEntry(record).Matches(query)) {
-      continue;
+      return;
     }
     if (json) {
       std::string object = RecordAsJson(record);
       object.pop_back();  // its line break
       out += (first ? "\n" : ",\n") + object;
     } else {
-      out += ToTerminal(key) + "\n";
+      AppendTerminal(out, key);
+      out += '\n';
     }
     first = false;
-  }
+  });
   std::cout << out << (json ? (first ? "]\n" : "\n]\n") : "");
   return 0;
 }

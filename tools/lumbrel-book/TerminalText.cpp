@@ -34,26 +34,40 @@ std::string FromTerminal(std::string_view typed, std::string_view what) {
   return std::string(typed);
 }
 
-std::string ToTerminal(std::string_view utf8) {
-  // Printable ASCII, the common name, is shown as it stands.
-  if (std::all_of(utf8.begin(), utf8.end(),
-                  [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7f); })) {
-    return std::string(utf8);
-  }
-  std::string shown;
-  shown.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
+void AppendTerminal(std::string& out, std::string_view utf8) {
+  // Bytes that may begin a character to escape: C0 but the tab, DEL, and the lead byte of C1.
+  const auto mayEscape = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t') || byte == 0x7f || byte == 0xc2;
+  };
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    // Printable text, most of any name, goes over in one piece.
+    const auto run =
+        std::find_if(utf8.begin() + static_cast<std::ptrdiff_t>(i), utf8.end(), mayEscape);
+    const auto stop = static_cast<std::size_t>(run - utf8.begin());
+    out.append(utf8, i, stop - i);
+    i = stop;
+    if (i == utf8.size()) {
+      break;
+    }
     const auto byte = static_cast<unsigned char>(utf8[i]);
     const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-    if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
-      Escape(byte, shown);
-    } else if (byte == 0xc2 && next >= 0x80 && next < 0xa0) {  // U+0080 to U+009F
-      Escape(next, shown);
+    if (byte != 0xc2) {
+      Escape(byte, out);
+    } else if (next >= 0x80 && next < 0xa0) {  // U+0080 to U+009F
+      Escape(next, out);
       ++i;
     } else {
-      shown += static_cast<char>(byte);
+      out += static_cast<char>(byte);
     }
+    ++i;
   }
+}
+
+std::string ToTerminal(std::string_view utf8) {
+  std::string shown;
+  AppendTerminal(shown, utf8);
   return shown;
 }
 

@@ -11,6 +11,8 @@ std::string FromTerminal(std::string_view typed, std::string_view what);
 // Text (UTF-8) as the terminal shows it, with control characters but the tab (C0, DEL, C1)
 // written as visible escapes such as \x1b, so that a book or a file cannot drive the terminal.
 std::string ToTerminal(std::string_view text);
+// The same, appended to out.
+void AppendTerminal(std::string& out, std::string_view text);
 
 // A command-line argument as an error line shows it: its first 80 characters, escaped as
 // ToTerminal escapes them and each byte that is not UTF-8 as \xNN, then "..." when cut.
