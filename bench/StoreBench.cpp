@@ -141,37 +141,40 @@ double HeapInUse() {
 }
 
 // The address window's start with a book of n names: the book opened (split into working files
-// and its index loaded) and the name list filled. Before timing, the heap memory the open book
-// and its list hold is counted, per name.
+// and its index loaded); the name list reads the store's keys, so nothing fills it. Before
+// timing, the heap memory the open book holds is counted, per name.
 void WindowOpen(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string book = Book(n);
   {
     const double before = HeapInUse();
     TItemStore store;
-    TStringList names;
     store.SetFileName(book);
-    store.FillKeyList(names);
+    const TStoreKeys names(store);
+    benchmark::DoNotOptimize(names.Count());
     state.counters["bytes/name"] = n > 0 ? (HeapInUse() - before) / n : 0;
   }
-  TimeOpenAndFill(state, book);
+  TItemStore store;
+  for (auto _ : state) {
+    store.SetFileName(book);
+    state.PauseTiming();
+    store.SetFileName("");
+    state.ResumeTiming();
+  }
 }
 
 // The address window's end with a book of n names that nothing changed: the index saved, the
-// data packed and the book closed, the name list emptied.
+// data packed and the book closed.
 void WindowQuit(benchmark::State& state) {
   const std::string book = Book(static_cast<int>(state.range(0)));
   TItemStore store;
-  TStringList names;
   for (auto _ : state) {
     state.PauseTiming();
     store.SetFileName(book);
-    store.FillKeyList(names);
     state.ResumeTiming();
     store.SaveIndex();
     store.Pack();
     store.SetFileName("");
-    names.Clear();
   }
 }
 

@@ -107,7 +107,7 @@ void TfrmNewAddress::BitBtn1Click(TObject*) {
     ShowMessage(reason);
     return;
   }
-  address_.Addresses->FillKeyList(address_.KeyList->Items());
+  address_.FillNames();
   address_.ShowSelected();
 
   address_.AddBook(title, file);

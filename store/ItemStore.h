@@ -75,6 +75,9 @@ class TItemStore : public TComponent {
   std::string CurrentKey() const { return FromStored(currentKey_); }
   int ItemSize() const { return itemSize_; }
   int ItemCount() const { return index_.Count(); }
+  // The keys in ascending order, as the book stores them (FromStored gives their text); empty
+  // while no store is open. TStoreKeys shows them as a list of names.
+  const TMyStringList& Keys() const { return index_; }
 
   // Makes the item whose key equals key (letter case ignored) current; false, and nothing
   // changes, when there is none (also when the book cannot hold key). Of several equal keys in

@@ -8,4 +8,5 @@
 #include "store/StoreEditor.h"
 #include "store/StoreErrors.h"
 #include "store/StoreFileName.h"
+#include "store/StoreKeys.h"
 #include "store/StoreReader.h"

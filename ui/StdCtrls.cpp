@@ -195,23 +195,46 @@ TControlItems::TControlItems(TControl& control)
     : items_([](const std::string& a, const std::string& b) { return a.compare(b); }),
       control_(control) {}
 
+TStringList& TControlItems::Own() {
+  if (shown_ != nullptr) {
+    throw EStringListError("The items show another list; they cannot be changed");
+  }
+  return items_;
+}
+
 void TControlItems::Put(int index, const std::string& s) {
-  items_.Put(index, s);
+  Own().Put(index, s);
   Notify();
 }
 
+void TControlItems::PutObject(int index, TObject* object) {
+  Own().PutObject(index, object);
+}
+
 void TControlItems::Insert(int index, const std::string& s) {
-  items_.Insert(index, s);
+  Own().Insert(index, s);
   Notify();
 }
 
 void TControlItems::Delete(int index) {
-  items_.Delete(index);
+  Own().Delete(index);
   Notify();
 }
 
 void TControlItems::Clear() {
+  shown_ = nullptr;
   items_.Clear();
+  Fire(OnCleared);
+  Notify();
+}
+
+int TControlItems::IndexOf(const std::string& s) const {
+  return shown_ != nullptr ? shown_->IndexOf(s) : TStrings::IndexOf(s);
+}
+
+void TControlItems::Show(const TStrings& list) {
+  items_.Clear();
+  shown_ = &list;
   Fire(OnCleared);
   Notify();
 }

@@ -108,27 +108,41 @@ class TMemo : public TCustomEdit {
 // The items of a list or combo box: a string list that tells its control's view when it changes
 // (once per BeginUpdate/EndUpdate batch).
 // It is not a TStringList: it never sorts, whatever is done to string lists it is filled from.
+// Instead of strings of its own it can show another list's (see Show).
 class TControlItems : public TStrings {
  public:
   explicit TControlItems(TControl& control);
-  int Count() const override { return items_.Count(); }
-  std::string Get(int index) const override { return items_.Get(index); }
-  TObject* GetObject(int index) const override { return items_.GetObject(index); }
+  int Count() const override { return Shown().Count(); }
+  std::string Get(int index) const override { return Shown().Get(index); }
+  TObject* GetObject(int index) const override { return Shown().GetObject(index); }
   void Put(int index, const std::string& s) override;
-  void PutObject(int index, TObject* object) override { items_.PutObject(index, object); }
+  void PutObject(int index, TObject* object) override;
   void Insert(int index, const std::string& s) override;
   void Delete(int index) override;
+  // Empties the items; when they showed another list, they hold strings of their own again.
   void Clear() override;
+  // Exact, letter case included; while another list is shown, as that list finds s.
+  int IndexOf(const std::string& s) const override;
 
-  // Run by Clear(), before the view hears of it: the owning control drops its selection.
+  // Shows list's strings and objects, without copying them, until the next Show or Clear; list
+  // must outlive that, and after it changed Show it again. While it is shown, changing an item
+  // raises EStringListError. Like Clear, it runs OnCleared and tells the view.
+  void Show(const TStrings& list);
+
+  // Run by Clear() and Show(), before the view hears of it: the owning control drops its
+  // selection.
   std::function<void()> OnCleared;
 
  protected:
   void Changed() override;
 
  private:
+  const TStrings& Shown() const { return shown_ != nullptr ? *shown_ : items_; }
+  // The items' own strings, for a change; raises while another list is shown.
+  TStringList& Own();
   void Notify();
   TStringList items_;
+  const TStrings* shown_ = nullptr;
   TControl& control_;
 };
 
@@ -140,6 +154,8 @@ class TListBox : public TWinControl {
 
   TStrings& Items() { return *items_; }
   const TStrings& Items() const { return *items_; }
+  // Lists list's strings as the items (see TControlItems::Show); no entry stays selected.
+  void ShowItems(const TStrings& list) { items_->Show(list); }
   // The selected entry, -1 for none (also once the entry is gone from Items).
   int ItemIndex() const { return itemIndex_ < items_->Count() ? itemIndex_ : -1; }
   void SetItemIndex(int index);

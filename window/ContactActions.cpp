@@ -38,8 +38,7 @@ void TAddress::VisitWebSite(TEdit* field) {
 // One mail to every home e-mail address of the open book, read from the store: the shown
 // record and the list selection stay as they are.
 void TAddress::MailShotCurrentAddressBook1Click() {
-  TStringList names;
-  Addresses->FillKeyList(names);
+  const TStoreKeys names(*Addresses);
   std::vector<std::string> recipients;
   for (int i = 0; i < names.Count(); ++i) {
     if (Addresses->FindKey(names.Get(i))) {

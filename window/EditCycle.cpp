@@ -1,4 +1,3 @@
-#include "platform/Collation.h"
 #include "ui/Services.h"
 #include "window/frmAddress.h"
 
@@ -60,10 +59,14 @@ void TAddress::ShowSelected() {
   }
 }
 
-// The list is emptied first, so no name stays selected.
 void TAddress::FillNames() {
   ForgetFound();
-  Addresses->FillKeyList(KeyList->Items());
+  names_->ShowAll();
+  ShowNames();
+}
+
+void TAddress::ShowNames() {
+  KeyList->ShowItems(*names_);
 }
 
 void TAddress::AddShownRecord(TItemStore& store, const std::string& name) {
@@ -152,13 +155,7 @@ void TAddress::exAcceptClick() {
       // The person is in the store: should writing the book fail, the next Accept changes them.
       Adding = false;
       FillNames();
-      const TStrings& names = KeyList->Items();
-      for (int i = 0; i < names.Count(); ++i) {
-        if (CompareKeys(names.Get(i), name) == 0) {
-          KeyList->SetItemIndex(i);
-          break;
-        }
-      }
+      KeyList->SetItemIndex(Addresses->ItemIndex());  // the list is the store's, in its order
       Addresses->Commit();
     } else {
       std::vector<std::uint8_t> data =

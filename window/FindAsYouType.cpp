@@ -25,12 +25,10 @@ void TAddress::FindEditKeyDown(std::uint16_t& key) {
 }
 
 void TAddress::OpenFind(const std::string& typed) {
-  if (peopleKeys_.empty() && Addresses->ItemCount() > 0) {
-    TStringList keys;
-    Addresses->FillKeyList(keys);
-    peopleKeys_ = keys.ToVector();
-    for (const std::string& key : peopleKeys_) {
-      Addresses->FindKey(key);
+  if (people_.Count() == 0 && Addresses->ItemCount() > 0) {
+    const TStoreKeys keys(*Addresses);
+    for (int i = 0; i < keys.Count(); ++i) {
+      Addresses->FindKey(keys.Get(i));
       people_.Add(StoredRecord());
     }
     if (const std::string selected = SelectedKey(); !selected.empty()) {
@@ -59,13 +57,8 @@ void TAddress::FindEditChange() {
   const bool narrows = !foundText_.empty() && text.starts_with(foundText_);
   found_ = narrows ? people_.Find(query, found_) : people_.Find(query);
   foundText_ = text;
-  TStrings& names = KeyList->Items();
-  names.BeginUpdate();
-  names.Clear();
-  for (int position : found_) {
-    names.Add(peopleKeys_[static_cast<std::size_t>(position)]);
-  }
-  names.EndUpdate();
+  names_->Narrow(found_);
+  ShowNames();
   KeyList->SetItemIndex(found_.empty() ? -1 : 0);
   ShowSelected();
 }
@@ -77,7 +70,8 @@ void TAddress::CloseFind() {
   FindEdit->SetText("");
   found_.clear();
   foundText_.clear();
-  Addresses->FillKeyList(KeyList->Items());
+  names_->ShowAll();
+  ShowNames();
   KeyList->SetItemIndex(KeyList->Items().IndexOf(selected));
   ShowSelected();
   if (typing) {
@@ -87,7 +81,6 @@ void TAddress::CloseFind() {
 
 void TAddress::ForgetFound() {
   people_.Clear();
-  peopleKeys_.clear();
   found_.clear();
   foundText_.clear();
   FindEdit->SetVisible(false);

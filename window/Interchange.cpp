@@ -87,11 +87,10 @@ void TAddress::ExportBookasvCard1Click() {
     return;
   }
   ReadChangedBook();
-  TStringList keys;
-  Addresses->FillKeyList(keys);
+  const TStoreKeys keys(*Addresses);
   std::vector<TAddressRecord> people;
-  for (const std::string& key : keys.ToVector()) {
-    Addresses->FindKey(key);
+  for (int i = 0; i < keys.Count(); ++i) {
+    Addresses->FindKey(keys.Get(i));
     people.push_back(StoredRecord());
   }
   if (const std::string selected = SelectedKey(); !selected.empty()) {

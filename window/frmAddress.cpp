@@ -111,6 +111,7 @@ TAddress::TAddress(TComponent* owner, TOptions& options, TAddressDialogs& dialog
 
   Addresses = new TItemStore(this);
   Addresses->SetName("Addresses");
+  names_ = std::make_unique<TStoreKeys>(*Addresses);
   Moveto = new TItemStore(this);
   Moveto->SetName("Moveto");
   for (TItemStore* store : {Addresses, Moveto}) {

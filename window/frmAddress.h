@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "address/AddressRecord.h"
@@ -186,6 +187,8 @@ class TAddress : public TForm {
   std::string SelectedKey() const;
   // Shows the stored record of the selected name, or empty fields when it is not in the book.
   void ShowSelected();
+  // Lists every name of the open book, none selected; a search in progress ends.
+  void FillNames();
   // The book switch: opens the book of the selected selector entry, fills the list and shows
   // the first name. A book that cannot be opened leaves list and fields empty and is reported.
   void ComboBox1Change();
@@ -234,7 +237,6 @@ class TAddress : public TForm {
   TAddressRecord StoredRecord() const;
   // The name field's text as a key.
   std::string ShownName() const;
-  void FillNames();
   // Packs the shown fields and adds them to store under name.
   void AddShownRecord(TItemStore& store, const std::string& name);
   // SaveIndex and Pack on the open book.
@@ -294,6 +296,8 @@ class TAddress : public TForm {
   void KeyListKeyPress(std::string& typed);
   // Forgets the people read for finding, after the open book changed.
   void ForgetFound();
+  // The name list shows names_ anew, none selected.
+  void ShowNames();
 
   // Import and export (Interchange.cpp).
   void ImportvCardorCSV1Click();
@@ -315,10 +319,12 @@ class TAddress : public TForm {
   TOptions& options_;
   TAddressDialogs& dialogs_;
   TShortCutList shortCuts_;
-  // The open book's people as read for finding (empty until a search starts), their keys in
-  // the same order, and the positions the find field's text matched.
+  // What the name list shows: the open book's names, read from its store, all of them or those
+  // the find field matched.
+  std::unique_ptr<TStoreKeys> names_;
+  // The open book's people as read for finding (empty until a search starts), in the store's
+  // order, and the positions the find field's text matched.
   TPeopleFinder people_;
-  std::vector<std::string> peopleKeys_;
   std::vector<int> found_;
   std::string foundText_;
   // A message about a store's write is open, shown from inside that write: the book is not to

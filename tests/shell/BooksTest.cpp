@@ -41,6 +41,19 @@ class BooksTest : public ShellTest {
   }
   std::vector<std::string> Selector() { return Address().ComboBox1->Items().ToVector(); }
   std::vector<std::string> Names() { return Address().KeyList->Items().ToVector(); }
+  // Writes a book file holding a person under each name.
+  static void WriteBook(const std::string& file, std::initializer_list<const char*> names) {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    TItemStore store(nullptr);
+    store.SetFileName(file);
+    for (const char* name : names) {
+      TAddressRecord record;
+      record.Name = name;
+      std::vector<std::uint8_t> data = PackRecord(record);
+      store.AddItem(data.data(), static_cast<int>(data.size()), name);
+    }
+    store.SetFileName("");
+  }
 };
 
 TEST_F(BooksTest, FirstNewBookTakesSlotTwoWithF6AndBecomesTheOpenBook) {
@@ -94,23 +107,30 @@ TEST_F(BooksTest, TheFifthBookDisablesCreatingMoreAtOnceAndAtTheNextStart) {
 
 TEST_F(BooksTest, AnExistingBookFileIsAddedWithItsNames) {
   const std::string file = folder_ + "friends.RIR";
-  {
-    TItemStore store(nullptr);
-    store.SetFileName(file);
-    for (const char* name : {"Wanda", "carl", "Bea"}) {
-      TAddressRecord record;
-      record.Name = name;
-      std::vector<std::uint8_t> data = PackRecord(record);
-      store.AddItem(data.data(), static_cast<int>(data.size()), name);
-    }
-    store.SetFileName("");
-  }
+  WriteBook(file, {"Wanda", "carl", "Bea"});
   Start();
   CreateBook(file, "Friends");
   EXPECT_EQ(Names(), (std::vector<std::string>{"Bea", "carl", "Wanda"}));
   // No name is selected yet, so the fields are empty.
   EXPECT_EQ(Address().Edit1->Text(), "");
   EXPECT_EQ(Address().ComboBox1->Text(), "Friends");
+}
+
+TEST_F(BooksTest, ASearchInANewlyAddedBookFindsItsOwnPeople) {
+  WriteBook(book1_, {"Ann", "Walter"});
+  const std::string file = folder_ + "friends.RIR";
+  WriteBook(file, {"Wanda", "carl", "Bea"});
+  Start();
+  TAddress& address = Address();
+  address.KeyList->SetFocus();
+  address.KeyList->UserKeyPress("w");
+  EXPECT_EQ(Names(), std::vector<std::string>{"Walter"});
+  address.FindEdit->UserSetText("");  // the search ends, the people read for it stay
+  CreateBook(file, "Friends");
+  EXPECT_FALSE(address.FindEdit->Visible());
+  address.KeyList->SetFocus();
+  address.KeyList->UserKeyPress("w");
+  EXPECT_EQ(Names(), std::vector<std::string>{"Wanda"});
 }
 
 TEST_F(BooksTest, AFileNameWithoutExtensionIsStoredAsTypedAndOpenedWithRir) {

@@ -208,6 +208,31 @@ TEST_F(ControlEvents, EmptiedListHasNoSelection) {
   EXPECT_EQ(form.list->ItemIndex(), -1);
 }
 
+TEST_F(ControlEvents, AListShowingAnotherListReadsItAndHoldsItsOwnItemsAgainOnceCleared) {
+  TSampleForm& form = LoggedForm();
+  form.list->Items().AddStrings({"Ann", "Bob"});
+  form.list->SetItemIndex(1);
+  TStringList shown([](const std::string& a, const std::string& b) { return a.compare(b); });
+  shown.AddStrings({"Cid", "Dan", "Eve"});
+
+  form.list->ShowItems(shown);
+  EXPECT_EQ(form.list->ItemIndex(), -1);
+  shown.Add("Fay");  // read as it is now
+  EXPECT_EQ(form.list->Items().ToVector(), (std::vector<std::string>{"Cid", "Dan", "Eve", "Fay"}));
+  EXPECT_EQ(form.list->Items().IndexOf("Eve"), 2);
+  form.list->SetItemIndex(3);
+  EXPECT_EQ(form.list->ItemIndex(), 3);
+  EXPECT_THROW(form.list->Items().Add("Gil"), EStringListError);
+  EXPECT_THROW(form.list->Items().Delete(0), EStringListError);
+  EXPECT_EQ(shown.Count(), 4);
+
+  form.list->Items().Clear();
+  EXPECT_EQ(form.list->ItemIndex(), -1);
+  form.list->Items().Add("Gil");
+  EXPECT_EQ(form.list->Items().ToVector(), std::vector<std::string>{"Gil"});
+  EXPECT_TRUE(log.empty());
+}
+
 // --- keys ------------------------------------------------------------------------------------
 
 class KeyRouting : public ModelTest {

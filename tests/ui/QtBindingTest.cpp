@@ -433,6 +433,23 @@ TEST_F(QtTest, ListBoxShowsOneHundredThousandNames) {
   EXPECT_EQ(form.list->ItemIndex(), -1);
 }
 
+TEST_F(QtTest, ListBoxRowsAreReadFromTheListItShows) {
+  TBindingForm& form = ShownForm();
+  TStringList shown([](const std::string& a, const std::string& b) { return a.compare(b); });
+  shown.AddStrings({"Ann", "Bob"});
+  form.list->ShowItems(shown);
+  auto* view = WidgetOf<QListView>(*form.list);
+  ASSERT_EQ(view->model()->rowCount(), 2);
+
+  shown.Put(1, "Zoë");
+  shown.Add("Cid");
+  form.list->ShowItems(shown);
+  form.list->SetItemIndex(2);
+  ASSERT_EQ(view->model()->rowCount(), 3);
+  EXPECT_EQ(view->model()->index(1, 0).data().toString(), QString::fromUtf8("Zoë"));
+  EXPECT_EQ(view->currentIndex().row(), 2);
+}
+
 TEST_F(QtTest, ListSelectionIsAClickAndEveryReleaseIsAMouseUp) {
   TBindingForm& form = ShownForm();
   form.list->Items().AddStrings({"Ann", "Bob", "Cid"});
