@@ -9,13 +9,11 @@ namespace lumbrel {
 
 bool IsUtf8(std::string_view bytes) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-  const int32_t length = static_cast<int32_t>(bytes.size());
-  for (int32_t i = 0; i < length;) {
-    // Runs of ASCII, most of any book, go eight bytes at a time.
-    if (i + 8 <= length && IsAscii(bytes.substr(static_cast<std::size_t>(i), 8))) {
-      i += 8;
-      continue;
-    }
+  const auto length = static_cast<int32_t>(bytes.size());
+  // Runs of ASCII, most of any book, are passed over a word at a time; each character that
+  // ends one is checked on its own.
+  for (auto i = static_cast<int32_t>(AsciiEnd(bytes)); i < length;
+       i = static_cast<int32_t>(AsciiEnd(bytes, static_cast<std::size_t>(i)))) {
     UChar32 c;
     U8_NEXT(data, i, length, c);
     if (c < 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -10,23 +11,30 @@ namespace lumbrel {
 
 // Whether bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view bytes);
-// Whether bytes are all below 0x80: the same text in every code page the program stores.
-// Inline: key comparisons ask it of both keys every time.
-inline bool IsAscii(std::string_view bytes) {
-  std::size_t i = 0;
+// The place of the first byte of bytes at or after from that is not ASCII (0x80 or above);
+// bytes.size() when there is none. Inline: key comparisons ask it of both keys every time.
+inline std::size_t AsciiEnd(std::string_view bytes, std::size_t from = 0) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t i = from;
   for (; i + 8 <= bytes.size(); i += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, bytes.data() + i, sizeof word);
-    if ((word & 0x8080808080808080u) != 0) {
-      return false;
+    if (const std::uint64_t high = word & kHighBits) {
+      // The byte first in memory is the word's lowest on a little-endian machine.
+      const int bit = std::endian::native == std::endian::little ? std::countr_zero(high)
+                                                                 : std::countl_zero(high);
+      return i + static_cast<std::size_t>(bit / 8);
     }
   }
-  for (; i < bytes.size(); ++i) {
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
-      return false;
-    }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
+    ++i;
   }
-  return true;
+  return i;
+}
+
+// Whether bytes are all below 0x80: the same text in every code page the program stores.
+inline bool IsAscii(std::string_view bytes) {
+  return AsciiEnd(bytes) == bytes.size();
 }
 
 // bytes in the character set called charset (an IANA or ICU name such as "ISO-8859-1",

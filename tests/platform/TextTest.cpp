@@ -54,6 +54,38 @@ TEST_F(Text, ACharacterOutsideTheCodePageIsRefusedAndNamed) {
   EXPECT_FALSE(EncodeText("\xff\xfe", kUtf8CodePage).has_value());  // not UTF-8 at all
 }
 
+// Runs of ASCII are passed over eight bytes at a time: a character is told the same wherever it
+// falls among those words, straddling one's end or cut off by the end of the text.
+TEST_F(Text, Utf8IsToldTheSameAtEveryPlaceInARunOfAscii) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"\xc3\xa9", true},
+      {"\xe6\x9d\x8e", true},
+      {"\xf0\x9f\x98\x80", true},
+      {"\xc0\xaf", false},
+      {"\xe0\x80\xaf", false},
+      {"\xed\xa0\x80", false},
+      {"\xf4\x90\x80\x80", false},
+      {"\xf0\x9f\x98", false},
+      {"\x80", false},
+      {"\xff", false},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      for (std::size_t after : {0, 1, 8, 13}) {
+        const std::string text = std::string(before, 'a') + c.bytes + std::string(after, 'z');
+        EXPECT_EQ(IsUtf8(text), c.utf8) << ::testing::PrintToString(text);
+      }
+    }
+  }
+  EXPECT_EQ(AsciiEnd("Smith, Anna M\xc3\xbcller"), 13u);
+  EXPECT_EQ(AsciiEnd("Smith, Anna M\xc3\xbcller", 14), 14u);
+  EXPECT_EQ(AsciiEnd("Smith, Anna M\xc3\xbcller", 15), 19u);
+  EXPECT_EQ(AsciiEnd("Smith, Anna Miller"), 18u);
+}
+
 TEST_F(Text, Utf8IsToldFromOtherBytesEvenInPieces) {
   struct Case {
     const char* bytes;
