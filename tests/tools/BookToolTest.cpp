@@ -450,6 +450,38 @@ TEST_F(BookToolTest, AListLongerThanOneWriteComesOutWhole) {
             std::string(wanted, shown.end()).substr(0, 40));
 }
 
+// Names are looked at eight bytes at a time for what to escape: each character is shown the
+// same wherever it falls in a name. 0x81 is U+0081 in code page 1252 and 0xa0 the no-break
+// space, whose UTF-8 shares its first byte with U+0081's.
+TEST_F(BookToolTest, ACharacterIsShownTheSameWhereverItFallsInAName) {
+  struct Case {
+    std::string stored;
+    std::string shown;
+  } cases[] = {
+      {"\x01", "\\x01"}, {"\x1f", "\\x1f"},    {"\t", "\t"},         {"\x7f", "\\x7f"},
+      {"\x81", "\\x81"}, {"\xa0", "\xc2\xa0"}, {"\xe9", "\xc3\xa9"}, {" ", " "},
+  };
+  for (const Case& c : cases) {
+    std::vector<BookEntry> entries;
+    std::vector<std::string> shown;
+    for (std::size_t before = 0; before <= 17; ++before) {
+      entries.push_back({std::string(before, 'a') + c.stored + "z", 0, 25});
+      shown.push_back(std::string(before, 'a') + c.shown + "z\n");
+    }
+    WriteBytes(book_, BookBytes(NameBlock("Ann"), entries));
+    const std::string listed = Done({"list", book_});
+    // Each name on a line, in whatever order the collation puts them.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end = 0; at < listed.size(); at = end) {
+      end = std::min(listed.find('\n', at), listed.size() - 1) + 1;
+      lines.push_back(listed.substr(at, end - at));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(lines, shown) << ::testing::PrintToString(c.stored);
+  }
+}
+
 // A book from elsewhere can hold any byte; none of them may reach the terminal as a control
 // character. 0x81 is U+0081 in code page 1252.
 TEST_F(BookToolTest, ControlCharactersInABookAreShownAsEscapes) {

@@ -1,6 +1,7 @@
 #include "TerminalText.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "ToolErrors.h"
@@ -25,6 +26,47 @@ std::size_t CharacterLength(std::string_view text) {
   return length <= text.size() && IsUtf8(text.substr(0, length)) ? length : 0;
 }
 
+// Whether byte may begin a character shown as an escape: C0 but the tab, DEL, and the lead
+// byte of C1.
+bool MayEscape(unsigned char byte) {
+  return (byte < 0x20 && byte != '\t') || byte == 0x7f || byte == 0xc2;
+}
+
+// Whether one of a word's eight bytes is below 0x20, 0x7f or 0xc2: a word without one holds
+// nothing MayEscape takes.
+bool MayHoldEscape(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+  // A byte of x below n (n at most 0x80) leaves its high bit set in (x - n) & ~x.
+  const auto hasBelow = [](std::uint64_t x, std::uint64_t n) {
+    return ((x - n * kOnes) & ~x & kHighBits) != 0;
+  };
+  return hasBelow(word, 0x20) || hasBelow(word ^ (0x7f * kOnes), 1) ||
+         hasBelow(word ^ (0xc2 * kOnes), 1);
+}
+
+// The place of the first byte of text at or after from that MayEscape takes; text.size() when
+// there is none. Printable text is passed over eight bytes at a time.
+std::size_t PrintableEnd(std::string_view text, std::size_t from) {
+  const auto mayHoldEscape = [text](std::size_t at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return MayHoldEscape(word);
+  };
+  std::size_t i = from;
+  while (i + 8 <= text.size() && !mayHoldEscape(i)) {
+    i += 8;
+  }
+  // The last few bytes as part of the word that ends the text, whose first bytes were passed.
+  if (i + 8 > text.size() && text.size() - from >= 8 && !mayHoldEscape(text.size() - 8)) {
+    return text.size();
+  }
+  while (i < text.size() && !MayEscape(static_cast<unsigned char>(text[i]))) {
+    ++i;
+  }
+  return i;
+}
+
 }  // namespace
 
 std::string FromTerminal(std::string_view typed, std::string_view what) {
@@ -35,17 +77,10 @@ std::string FromTerminal(std::string_view typed, std::string_view what) {
 }
 
 void AppendTerminal(std::string& out, std::string_view utf8) {
-  // Bytes that may begin a character to escape: C0 but the tab, DEL, and the lead byte of C1.
-  const auto mayEscape = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && byte != '\t') || byte == 0x7f || byte == 0xc2;
-  };
   std::size_t i = 0;
   while (i < utf8.size()) {
     // Printable text, most of any name, goes over in one piece.
-    const auto run =
-        std::find_if(utf8.begin() + static_cast<std::ptrdiff_t>(i), utf8.end(), mayEscape);
-    const auto stop = static_cast<std::size_t>(run - utf8.begin());
+    const std::size_t stop = PrintableEnd(utf8, i);
     out.append(utf8, i, stop - i);
     i = stop;
     if (i == utf8.size()) {
