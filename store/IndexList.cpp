@@ -1,6 +1,7 @@
 #include "store/IndexList.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/Collation.h"
 #include "store/StoreErrors.h"
@@ -13,13 +14,9 @@ void TMyStringList::CheckIndex(int index, int limit) const {
   }
 }
 
-std::string TMyStringList::Get(int index) const {
-  return Key(index);
-}
-
-const std::string& TMyStringList::Key(int index) const {
+std::string_view TMyStringList::Key(int index) const {
   CheckIndex(index, count_);
-  return items_[index].key;
+  return KeyOf(items_[index]);
 }
 
 TObject* TMyStringList::GetObject(int index) const {
@@ -32,7 +29,11 @@ void TMyStringList::Put(int index, const std::string& key) {
     throw EStoreListError(kSortedInsert);
   }
   CheckIndex(index, count_);
-  items_[index].key = key;
+  const TItem old = items_[index];
+  const TItem stored = Store(key);
+  items_[index].start = stored.start;
+  items_[index].length = stored.length;
+  Forget(old);
 }
 
 void TMyStringList::PutObject(int index, TObject* entry) {
@@ -50,17 +51,21 @@ void TMyStringList::Insert(int index, const std::string& key) {
 
 void TMyStringList::Delete(int index) {
   CheckIndex(index, count_);
+  const TItem gone = items_[index];
   std::move(items_.begin() + index + 1, items_.begin() + count_, items_.begin() + index);
   --count_;
-  items_[count_] = TStringItem{};
+  items_[count_] = TItem{};
+  Forget(gone);
 }
 
 void TMyStringList::Clear() {
-  std::vector<TStringItem>().swap(items_);
+  std::vector<TItem>().swap(items_);
+  std::string().swap(keys_);
+  deadBytes_ = 0;
   count_ = 0;
 }
 
-int TMyStringList::AddKey(std::string key) {
+int TMyStringList::AddKey(std::string_view key) {
   int index = count_;
   if (sorted_ && Find(key, index)) {
     switch (duplicates_) {
@@ -72,7 +77,7 @@ int TMyStringList::AddKey(std::string key) {
         break;
     }
   }
-  InsertItem(index, std::move(key));
+  InsertItem(index, key);
   return index;
 }
 
@@ -82,28 +87,28 @@ int TMyStringList::IndexOf(const std::string& key) const {
     return Find(key, index) ? index : -1;
   }
   for (int i = 0; i < count_; ++i) {
-    if (CompareKeys(items_[i].key, key, codePage_) == 0) {
+    if (CompareKeys(KeyOf(items_[i]), key, codePage_) == 0) {
       return i;
     }
   }
   return -1;
 }
 
-bool TMyStringList::Find(const std::string& key, int& index) const {
+bool TMyStringList::Find(std::string_view key, int& index) const {
   return FindSorted(
-      count_, [&](int i) { return CompareKeys(items_[i].key, key, codePage_); }, duplicates_,
+      count_, [&](int i) { return CompareKeys(KeyOf(items_[i]), key, codePage_); }, duplicates_,
       index);
 }
 
-bool TMyStringList::FindSpelling(const std::string& key, int& index) const {
+bool TMyStringList::FindSpelling(std::string_view key, int& index) const {
   if (!Find(key, index)) {
     return false;
   }
-  while (index > 0 && CompareKeys(items_[index - 1].key, key, codePage_) == 0) {
+  while (index > 0 && CompareKeys(KeyOf(items_[index - 1]), key, codePage_) == 0) {
     --index;
   }
-  for (int i = index; i < count_ && CompareKeys(items_[i].key, key, codePage_) == 0; ++i) {
-    if (items_[i].key == key) {
+  for (int i = index; i < count_ && CompareKeys(KeyOf(items_[i]), key, codePage_) == 0; ++i) {
+    if (KeyOf(items_[i]) == key) {
       index = i;
       break;
     }
@@ -141,25 +146,56 @@ void TMyStringList::Reverse() {
 }
 
 int TMyStringList::CompareStrings(const std::string& a, const std::string& b) const {
+  return CompareKeyText(a, b);
+}
+
+int TMyStringList::CompareKeyText(std::string_view a, std::string_view b) const {
   return CompareKeys(a, b, codePage_);
 }
 
-void TMyStringList::InsertItem(int index, std::string key) {
+TMyStringList::TItem TMyStringList::Store(std::string_view key) {
+  if (keys_.size() + key.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw EStoreListError(kListIndexOutOfBounds);
+  }
+  const TItem item{static_cast<std::uint32_t>(keys_.size()),
+                   static_cast<std::uint32_t>(key.size())};
+  keys_.append(key);
+  return item;
+}
+
+void TMyStringList::Forget(const TItem& item) {
+  deadBytes_ += item.length;
+  if (deadBytes_ < 4096 || deadBytes_ < keys_.size() / 2) {
+    return;
+  }
+  std::string packed;
+  packed.reserve(keys_.size() - deadBytes_);
+  for (int i = 0; i < count_; ++i) {
+    TItem& live = items_[i];
+    const std::string_view key = KeyOf(live);
+    live.start = static_cast<std::uint32_t>(packed.size());
+    packed.append(key);
+  }
+  keys_.swap(packed);
+  deadBytes_ = 0;
+}
+
+void TMyStringList::InsertItem(int index, std::string_view key) {
   if (count_ == Capacity()) {
     int capacity = Capacity();
     int delta = capacity > 8 ? 16 : (capacity > 4 ? 8 : 4);
     items_.resize(capacity + delta);
   }
+  const TItem stored = Store(key);
   std::move_backward(items_.begin() + index, items_.begin() + count_, items_.begin() + count_ + 1);
-  items_[index] = TStringItem{std::move(key), nullptr};
+  items_[index] = stored;
   ++count_;
 }
 
 void TMyStringList::Sort() {
-  std::stable_sort(items_.begin(), items_.begin() + count_,
-                   [this](const TStringItem& a, const TStringItem& b) {
-                     return CompareStrings(a.key, b.key) < 0;
-                   });
+  std::stable_sort(items_.begin(), items_.begin() + count_, [this](const TItem& a, const TItem& b) {
+    return CompareKeyText(KeyOf(a), KeyOf(b)) < 0;
+  });
 }
 
 TIndexList::TIndexList() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -10,23 +11,19 @@
 
 namespace lumbrel {
 
-// One element of a TMyStringList: a key and the object that goes with it (not owned).
-struct TStringItem {
-  std::string key;
-  TObject* entry = nullptr;
-};
-
 // The store's own string list. Keys compare with CompareKeys in the list's code page (letter case
 // ignored, locale order).
 // While sorted, keys stand in ascending order, are placed by binary search and the duplicates
 // policy applies. Bad positions raise EStoreListError 14; changing a key's place in a sorted
 // list raises EStoreListError 13.
+// The keys' bytes lie back to back in one buffer, each element holding where its key lies and
+// its object (not owned), so that a list of a million keys makes no allocation per key.
 class TMyStringList : public TStrings {
  public:
   int Count() const override { return count_; }
-  std::string Get(int index) const override;
+  std::string Get(int index) const override { return std::string(Key(index)); }
   // The key at index, without a copy; it stays valid until the list changes.
-  const std::string& Key(int index) const;
+  std::string_view Key(int index) const;
   TObject* GetObject(int index) const override;
   void Put(int index, const std::string& key) override;
   void PutObject(int index, TObject* entry) override;
@@ -37,17 +34,17 @@ class TMyStringList : public TStrings {
   // Unsorted: appends. Sorted: inserts at the key's place, or by the duplicates policy returns
   // the present key's position (ignore) or raises EStoreListError 12 (reject).
   int Add(const std::string& key) override { return AddKey(key); }
-  // As Add, taking the key over.
-  int AddKey(std::string key);
+  // As Add.
+  int AddKey(std::string_view key);
   int IndexOf(const std::string& key) const override;
 
   // Binary search: true and the equal key's position, or false and the position of the first
   // greater key. Meaningful only while sorted.
-  bool Find(const std::string& key, int& index) const;
+  bool Find(std::string_view key, int& index) const;
   // Like Find, but where several keys compare equal to key (a book made under another locale or
   // by another program can hold them) gives the first one spelled exactly as key, else the first
   // of them.
-  bool FindSpelling(const std::string& key, int& index) const;
+  bool FindSpelling(std::string_view key, int& index) const;
   void Exchange(int first, int second);
 
   int Capacity() const { return static_cast<int>(items_.size()); }
@@ -69,14 +66,31 @@ class TMyStringList : public TStrings {
 
  protected:
   int CompareStrings(const std::string& a, const std::string& b) const override;
+  // How Sort orders two keys: CompareKeys in the list's code page.
+  virtual int CompareKeyText(std::string_view a, std::string_view b) const;
 
  private:
+  // One element: where its key lies in keys_, and its object.
+  struct TItem {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    TObject* entry = nullptr;
+  };
+  std::string_view KeyOf(const TItem& item) const {
+    return std::string_view(keys_).substr(item.start, item.length);
+  }
   void CheckIndex(int index, int limit) const;
-  void InsertItem(int index, std::string key);
+  // Puts key's bytes at the end of keys_ and says where they lie.
+  TItem Store(std::string_view key);
+  // A key left keys_: once most of it is dead, the live keys are packed to its front.
+  void Forget(const TItem& item);
+  void InsertItem(int index, std::string_view key);
   // A stable merge sort: n log n comparisons whatever the order, equal keys keep their order.
   void Sort();
 
-  std::vector<TStringItem> items_;  // its size is the capacity
+  std::vector<TItem> items_;  // its size is the capacity
+  std::string keys_;
+  std::size_t deadBytes_ = 0;  // in keys_, of keys no element holds any more
   int count_ = 0;
   bool sorted_ = false;
   TDuplicates duplicates_ = TDuplicates::dupIgnore;

@@ -71,7 +71,7 @@ std::vector<char> TItemStore::GetItem() {
   bool read = true;
   try {
     const TIndex& entry = index_.Entry(itemIndex_);
-    const std::vector<char>* cached = cache_.Fetch(index_.Key(itemIndex_), &entry);
+    const std::vector<char>* cached = cache_.Fetch(std::string(index_.Key(itemIndex_)), &entry);
     if (cached != nullptr) {
       block = *cached;
     } else {
@@ -151,7 +151,7 @@ void TItemStore::ChangeItem(const void* buffer, int size) {
     RaiseFileError(0, kCannotExtend);
   }
   TIndex& entry = index_.Entry(itemIndex_);
-  cache_.Remove(index_.Key(itemIndex_), &entry);
+  cache_.Remove(std::string(index_.Key(itemIndex_)), &entry);
   entry.Offset = static_cast<std::int32_t>(end);
   entry.Size = size;
   entry.Damaged = false;
@@ -170,7 +170,7 @@ void TItemStore::DeleteItem() {
     Fire(WarnNoData, this);
     return;
   }
-  cache_.Remove(index_.Key(itemIndex_), &index_.Entry(itemIndex_));
+  cache_.Remove(std::string(index_.Key(itemIndex_)), &index_.Entry(itemIndex_));
   index_.Remove(itemIndex_);
   MarkChanged();
   if (itemIndex_ > 0) {
@@ -206,7 +206,7 @@ void TItemStore::FillKeyList(TStrings& list) {
 }
 
 void TItemStore::CachePut(const void* block, int length) {
-  if (!cache_.Put(index_.Key(itemIndex_), &index_.Entry(itemIndex_), block, length)) {
+  if (!cache_.Put(std::string(index_.Key(itemIndex_)), &index_.Entry(itemIndex_), block, length)) {
     Fire(WarnCannotCache, this);
   }
 }

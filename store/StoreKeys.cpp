@@ -47,7 +47,7 @@ int TStoreKeys::IndexOf(const std::string& key) const {
   const bool asStored = store_.CodePage() == kUtf8CodePage;
   const TMyStringList& keys = store_.Keys();
   for (int i = 0; i < Count(); ++i) {
-    const std::string& stored = keys.Key(Position(i));
+    const std::string_view stored = keys.Key(Position(i));
     if (asStored ? stored == key : store_.FromStored(stored) == key) {
       return i;
     }

@@ -186,7 +186,9 @@ class AdversaryList : public TMyStringList {
   int ValueOf(const std::string& key) const { return Value(key); }
 
  protected:
-  int CompareStrings(const std::string& a, const std::string& b) const override {
+  int CompareKeyText(std::string_view aText, std::string_view bText) const override {
+    const std::string a(aText);
+    const std::string b(bText);
     ++comparisons_;
     if (Value(a) == gas_ && Value(b) == gas_) {
       values_[a == candidate_ ? a : b] = solid_++;
@@ -225,6 +227,35 @@ TEST_F(KeyList, SortingNeedsAboutNLogNComparisonsWhateverTheOrder) {
   for (int i = 1; i < count; ++i) {
     EXPECT_LE(list.ValueOf(list.Get(i - 1)), list.ValueOf(list.Get(i))) << i;
   }
+}
+
+// The keys share one buffer, which is packed again once most of it holds keys gone.
+TEST_F(KeyList, KeysStayWholeWhileMostOfThemAreDeletedOrReplaced) {
+  TMyStringList plain;
+  TMyStringList sorted = Sorted({});
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string key = "Person number " + std::to_string(10000 + i);
+    plain.Add(key);
+    sorted.Add(key);
+    expected.push_back(key);
+  }
+  for (int i = plain.Count() - 1; i >= 0; --i) {
+    if (i % 3 != 0) {
+      plain.Delete(i);
+      sorted.Delete(i);
+      expected.erase(expected.begin() + i);
+    } else {
+      expected[i] = "Replaced " + std::to_string(i);
+      plain.Put(i, expected[i]);
+    }
+  }
+  EXPECT_EQ(plain.ToVector(), expected);
+  ASSERT_EQ(sorted.Count(), 1000);
+  int index = -1;
+  EXPECT_TRUE(sorted.Find("person number 12997", index));
+  EXPECT_EQ(index, 999);
+  EXPECT_EQ(sorted.Key(500), "Person number 11500");
 }
 
 TEST_F(KeyList, AnUnsortedListFindsTheFirstEqualKeyByScanning) {
