@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,34 @@ FileResult<std::size_t> FileSystemApi::Read(int fd, void* buffer, std::size_t si
     done += static_cast<std::size_t>(n);
   }
   return {done, 0};
+}
+
+TMappedBytes::~TMappedBytes() {
+  if (mapping_ != nullptr) {
+    ::munmap(mapping_, mappingSize_);
+  }
+}
+
+TMappedBytes& TMappedBytes::operator=(TMappedBytes&& other) noexcept {
+  std::swap(mapping_, other.mapping_);
+  std::swap(mappingSize_, other.mappingSize_);
+  std::swap(skip_, other.skip_);
+  std::swap(size_, other.size_);
+  return *this;
+}
+
+FileResult<TMappedBytes> FileSystemApi::Map(int fd, long long offset, std::size_t size) {
+  const long long page = ::sysconf(_SC_PAGESIZE);
+  const long long start = offset / page * page;
+  const auto skip = static_cast<std::size_t>(offset - start);
+  if (size == 0) {
+    return {};
+  }
+  void* mapping = ::mmap(nullptr, skip + size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, start);
+  if (mapping == MAP_FAILED) {
+    return {{}, FailureCauseOf(errno)};
+  }
+  return {TMappedBytes(mapping, skip + size, skip, size), 0};
 }
 
 FileResult<std::size_t> FileSystemApi::Write(int fd, const void* buffer, std::size_t size) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumbrel {
@@ -59,6 +60,28 @@ struct FileVersion {
   bool operator==(const FileVersion&) const = default;
 };
 
+// Part of a file mapped into memory to be read, unmapped when the object goes. The bytes stay
+// readable after the file is closed as long as nothing cuts the file shorter in place (reading
+// past such a cut ends the program with SIGBUS; writers of books replace them instead).
+class TMappedBytes {
+ public:
+  TMappedBytes() = default;
+  TMappedBytes(void* mapping, std::size_t mappingSize, std::size_t skip, std::size_t size)
+      : mapping_(mapping), mappingSize_(mappingSize), skip_(skip), size_(size) {}
+  ~TMappedBytes();
+  TMappedBytes(TMappedBytes&& other) noexcept { *this = std::move(other); }
+  TMappedBytes& operator=(TMappedBytes&& other) noexcept;
+
+  const char* Data() const { return static_cast<const char*>(mapping_) + skip_; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  void* mapping_ = nullptr;
+  std::size_t mappingSize_ = 0;
+  std::size_t skip_ = 0;  // from the mapping's page-aligned start to the bytes asked for
+  std::size_t size_ = 0;
+};
+
 // The one seam between the program and the file system. Every store and settings file
 // operation goes through FileSystem(); tests put a decorator in its place that fails chosen
 // calls.
@@ -78,6 +101,9 @@ class FileSystemApi {
   // end of from. kNoKernelCopy, before any byte moved, when the kernel cannot copy between the
   // two files: the caller reads and writes instead.
   virtual FileResult<std::size_t> CopyRange(int from, int to, std::size_t size);
+  // Maps size bytes of the file from offset to be read, reading their pages in at once; the
+  // bytes must lie inside the file.
+  virtual FileResult<TMappedBytes> Map(int fd, long long offset, std::size_t size);
   // Moves the file position to offset from the start.
   virtual int Seek(int fd, long long offset);
   // Moves the file position to the end; gives the new position.
@@ -155,6 +181,9 @@ class TFile {
   // Copies size bytes from from's position to this file's position (see CopyRange).
   FileResult<std::size_t> CopyFrom(TFile& from, std::size_t size) {
     return FileSystem().CopyRange(from.fd_, fd_, size);
+  }
+  FileResult<TMappedBytes> Map(long long offset, std::size_t size) {
+    return FileSystem().Map(fd_, offset, size);
   }
   int Seek(long long offset) { return FileSystem().Seek(fd_, offset); }
   FileResult<long long> SeekEnd() { return FileSystem().SeekEnd(fd_); }

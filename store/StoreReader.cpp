@@ -17,21 +17,11 @@ TStoreReader::TStoreReader(std::string fileName, OpenMode mode) : fileName_(std:
     RaiseFileError(cause, 0);
   }
   ReadIndexSection();
-  ParseEntries();
-  codePage_ = ReadCodePage();
-}
-
-int TStoreReader::ReadCodePage() {
-  TEncodingDecision decision;
-  for (const Entry& entry : entries_) {
-    decision.Add(KeyOf(entry), {8 + static_cast<long long>(entry.place.offset), entry.place.size},
-                 Inside(entry.place), entry.utf8);
-  }
-  int codePage = kUtf8CodePage;
-  if (decision.Decide(file_, codePage)) {
+  TEncodingDecision encoding;
+  ParseEntries(encoding);
+  if (encoding.Decide(file_, codePage_)) {
     RaiseIndexError(kNotAStoreFile);
   }
-  return codePage;
 }
 
 void TStoreReader::ReadIndexSection() {
@@ -59,14 +49,23 @@ void TStoreReader::ReadIndexSection() {
     RaiseIndexError(kNotAStoreFile);
   }
   sectionLength_ = static_cast<std::size_t>(indexLength);
-  section_ = MakeLargeBuffer(sectionLength_);
-  if (ReadExactly(file_, section_.get(), sectionLength_)) {
+  // Mapped, the section is read straight from the page cache; where the file cannot be mapped it
+  // is read into memory.
+  const long long at = 8 + dataLength_ + 8;
+  if (FileResult<TMappedBytes> mapped = file_.Map(at, sectionLength_); mapped.cause == 0) {
+    mappedSection_ = std::move(mapped.value);
+    section_ = mappedSection_.Data();
+    return;
+  }
+  readSection_ = MakeLargeBuffer(sectionLength_);
+  if (file_.Seek(at) != 0 || ReadExactly(file_, readSection_.get(), sectionLength_)) {
     RaiseIndexError(kNotAStoreFile);
   }
+  section_ = readSection_.get();
 }
 
-void TStoreReader::ParseEntries() {
-  const char* const begin = section_.get();
+void TStoreReader::ParseEntries(TEncodingDecision& encoding) {
+  const char* const begin = section_;
   const char* const end = begin + sectionLength_;
   // The count is only a hint: a damaged one must not reserve more than the section can hold.
   const auto room = static_cast<std::size_t>((sectionLength_ - 4) / (1 + kEntryOverhead));
@@ -77,12 +76,13 @@ void TStoreReader::ParseEntries() {
     if (zero == nullptr) {
       RaiseIndexError(kNotAStoreFile);  // a key cut by the section's end
     }
-    const auto length = std::min<std::ptrdiff_t>(zero - place, kMaxKeyLength);
+    const Entry entry{static_cast<std::uint32_t>(place - begin),
+                      static_cast<std::uint32_t>(zero - begin)};
     const EntryFields fields = ReadEntryFields(zero, end);
-    entries_.push_back({static_cast<std::uint32_t>(place - begin),
-                        static_cast<std::uint8_t>(length),
-                        fields.utf8,
-                        {fields.offset, fields.size}});
+    const TBlockPlace block{fields.offset, fields.size};
+    encoding.Add(KeyOf(entry), {8 + static_cast<long long>(block.offset), block.size},
+                 Inside(block), fields.utf8);
+    entries_.push_back(entry);
     place = zero + kEntryOverhead;
   }
 }
@@ -167,7 +167,9 @@ bool TStoreReader::Find(std::string_view text, int& position) const {
 }
 
 TStoreReader::TBlockPlace TStoreReader::Place(int position) const {
-  return EntryAt(position).place;
+  const EntryFields fields =
+      ReadEntryFields(section_ + EntryAt(position).zeroAt, section_ + sectionLength_);
+  return {fields.offset, fields.size};
 }
 
 std::vector<char> TStoreReader::Read(int position) {

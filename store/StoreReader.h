@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,8 @@
 #include "platform/Files.h"
 #include "platform/LargeMemory.h"
 #include "platform/Strings.h"
+#include "store/BookEncoding.h"
+#include "store/FileFormat.h"
 
 namespace lumbrel {
 
@@ -82,30 +85,32 @@ class TStoreReader {
   TFile& File() { return file_; }
 
  private:
+  // An entry's place in the section; its fields follow the key's end.
   struct Entry {
-    std::uint32_t keyAt;  // where the key starts in section_
-    std::uint8_t keyLength;
-    bool utf8;  // the entry carries the UTF-8 mark
-    TBlockPlace place;
+    std::uint32_t keyAt;
+    std::uint32_t zeroAt;  // the key's end
   };
 
   std::string_view KeyOf(const Entry& entry) const {
-    return std::string_view(section_.get() + entry.keyAt, entry.keyLength);
+    return std::string_view(section_ + entry.keyAt,
+                            std::min<std::size_t>(entry.zeroAt - entry.keyAt, kMaxKeyLength));
   }
   void ReadIndexSection();
-  void ParseEntries();
+  // Finds the entries, telling encoding about each.
+  void ParseEntries(TEncodingDecision& encoding);
   // Puts the entries in key order, once; until then they stand in file order.
   void PutInKeyOrder() const;
   // The entry at position in key order.
   const Entry& EntryAt(int position) const;
-  int ReadCodePage();
   [[noreturn]] void RaiseFileError(int cause, int number) const;
   [[noreturn]] void RaiseIndexError(int number) const;
 
   std::string fileName_;
   TFile file_;
   long long dataLength_ = 0;
-  TLargeBuffer section_;  // the index section as read
+  const char* section_ = nullptr;  // the index section, mapped or read
+  TMappedBytes mappedSection_;
+  TLargeBuffer readSection_;
   std::size_t sectionLength_ = 0;
   mutable std::vector<Entry, TLargeAllocator<Entry>> entries_;
   mutable bool ordered_ = false;

@@ -8,7 +8,8 @@ namespace lumbrel::testing {
 
 // The real file system with the n-th call (counting from 1) of one kind failing with a cause;
 // all other calls reach the real files. A read or write given cause 0 is short instead: it
-// moves half of what was asked (rounded down).
+// moves half of what was asked (rounded down). Mapping a file counts as a read; it cannot be
+// short, so a mapping given cause 0 fails as a device error.
 class FailingFiles : public FileSystemApi {
  public:
   enum Kind { kOpen, kRead, kWrite, kSync, kClose, kRename, kSyncFolder, kPermissions, kTempName };
@@ -28,6 +29,12 @@ class FailingFiles : public FileSystemApi {
       return FileSystemApi::Read(fd, buffer, size / 2);
     }
     return {0, cause_};
+  }
+  FileResult<TMappedBytes> Map(int fd, long long offset, std::size_t size) override {
+    if (!Due(kRead)) {
+      return FileSystemApi::Map(fd, offset, size);
+    }
+    return {{}, cause_ != 0 ? cause_ : kDeviceError};
   }
   FileResult<std::size_t> Write(int fd, const void* buffer, std::size_t size) override {
     if (!Due(kWrite)) {
