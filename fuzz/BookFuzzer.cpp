@@ -41,7 +41,17 @@ int ReadInPlace(const std::string& book) {
     TStoreReader reader(book);
     for (int i = 0; i < reader.Count(); ++i) {
       int position = -1;
-      FUZZ_CHECK(reader.Find(DecodeText(reader.Key(i), reader.CodePage()), position));
+      const std::string key = DecodeText(reader.Key(i), reader.CodePage());
+      FUZZ_CHECK(reader.Find(key, position));
+      // A lookup in the index section alone, as a fresh reader makes it, stays inside the file.
+      TStoreReader looking(book);
+      if (const std::optional<TStoreReader::TFound> found = looking.Lookup(key)) {
+        try {
+          looking.Read(found->place);
+        } catch (const EStoreError&) {
+          // A damaged entry is reported, not read.
+        }
+      }
       try {
         reader.Read(i);
       } catch (const EStoreError&) {

@@ -166,6 +166,12 @@ TMappedBytes& TMappedBytes::operator=(TMappedBytes&& other) noexcept {
   return *this;
 }
 
+void TMappedBytes::ReadInWhole() const {
+  if (mapping_ != nullptr) {
+    ::madvise(mapping_, mappingSize_, MADV_POPULATE_READ);  // a hint: without it pages fault in
+  }
+}
+
 FileResult<TMappedBytes> FileSystemApi::Map(int fd, long long offset, std::size_t size) {
   const long long page = ::sysconf(_SC_PAGESIZE);
   const long long start = offset / page * page;
@@ -173,7 +179,7 @@ FileResult<TMappedBytes> FileSystemApi::Map(int fd, long long offset, std::size_
   if (size == 0) {
     return {};
   }
-  void* mapping = ::mmap(nullptr, skip + size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, start);
+  void* mapping = ::mmap(nullptr, skip + size, PROT_READ, MAP_PRIVATE, fd, start);
   if (mapping == MAP_FAILED) {
     return {{}, FailureCauseOf(errno)};
   }

@@ -74,6 +74,8 @@ class TMappedBytes {
 
   const char* Data() const { return static_cast<const char*>(mapping_) + skip_; }
   std::size_t Size() const { return size_; }
+  // Maps in all pages at once, before the bytes are read through from start to end.
+  void ReadInWhole() const;
 
  private:
   void* mapping_ = nullptr;
@@ -101,8 +103,7 @@ class FileSystemApi {
   // end of from. kNoKernelCopy, before any byte moved, when the kernel cannot copy between the
   // two files: the caller reads and writes instead.
   virtual FileResult<std::size_t> CopyRange(int from, int to, std::size_t size);
-  // Maps size bytes of the file from offset to be read, reading their pages in at once; the
-  // bytes must lie inside the file.
+  // Maps size bytes of the file from offset to be read; the bytes must lie inside the file.
   virtual FileResult<TMappedBytes> Map(int fd, long long offset, std::size_t size);
   // Moves the file position to offset from the start.
   virtual int Seek(int fd, long long offset);

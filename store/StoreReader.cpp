@@ -17,11 +17,21 @@ TStoreReader::TStoreReader(std::string fileName, OpenMode mode) : fileName_(std:
     RaiseFileError(cause, 0);
   }
   ReadIndexSection();
-  TEncodingDecision encoding;
-  ParseEntries(encoding);
-  if (encoding.Decide(file_, codePage_)) {
-    RaiseIndexError(kNotAStoreFile);
+}
+
+const std::vector<TStoreReader::Entry, TLargeAllocator<TStoreReader::Entry>>&
+TStoreReader::Entries() const {
+  if (!parsed_) {
+    entries_.clear();
+    mappedSection_.ReadInWhole();
+    TEncodingDecision encoding;
+    ParseEntries(encoding);
+    if (encoding.Decide(file_, codePage_)) {
+      RaiseIndexError(kNotAStoreFile);
+    }
+    parsed_ = true;
   }
+  return entries_;
 }
 
 void TStoreReader::ReadIndexSection() {
@@ -64,7 +74,7 @@ void TStoreReader::ReadIndexSection() {
   section_ = readSection_.get();
 }
 
-void TStoreReader::ParseEntries(TEncodingDecision& encoding) {
+void TStoreReader::ParseEntries(TEncodingDecision& encoding) const {
   const char* const begin = section_;
   const char* const end = begin + sectionLength_;
   // The count is only a hint: a damaged one must not reserve more than the section can hold.
@@ -120,6 +130,7 @@ std::string_view TStoreReader::Key(int position) const {
 }
 
 bool TStoreReader::Find(std::string_view text, int& position) const {
+  Entries();
   const std::optional<std::string> key = StoredKey(text, codePage_);
   if (!key) {
     return false;
@@ -172,8 +183,103 @@ TStoreReader::TBlockPlace TStoreReader::Place(int position) const {
   return {fields.offset, fields.size};
 }
 
-std::vector<char> TStoreReader::Read(int position) {
-  const TBlockPlace place = Place(position);
+std::optional<TStoreReader::TFound> TStoreReader::Lookup(std::string_view key) {
+  if (!parsed_) {
+    if (std::optional<TFound> found = LookupInSection(key)) {
+      return found;
+    }
+  }
+  int position = 0;
+  if (!Find(key, position)) {
+    return std::nullopt;
+  }
+  return TFound{Place(position), codePage_};
+}
+
+// The search keeps lo at the start of an entry whose key is greater than key (or at the first
+// entry) and hi at the start of one whose key is not (or at the section's end), probing halfway
+// between them, until no entry can be told apart there; the few entries from lo on are then read
+// in turn. In a book a store wrote this finds what Find finds. Anything else (an entry without
+// the mark, a key not found so) leaves the answer to Find.
+std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_view text) const {
+  // Offsets and sizes below this value cannot hold the bytes of the mark.
+  constexpr long long kMarkFree = 0x38465455;
+  if (dataLength_ >= kMarkFree || sectionLength_ < 4) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> key = StoredKey(text, kUtf8CodePage);
+  if (!key) {
+    return std::nullopt;
+  }
+  const char* const end = section_ + sectionLength_;
+  auto keyAt = [&](const char* place, const char* zero) {
+    return std::string_view(place, std::min<std::size_t>(zero - place, kMaxKeyLength));
+  };
+  auto zeroAfter = [&](const char* place) {
+    return static_cast<const char*>(std::memchr(place, 0, end - place));
+  };
+  const char* lo = section_ + 4;
+  const char* hi = end;
+  while (const char* probe = MarkedEntryAfter(lo + (hi - lo) / 2, hi)) {
+    if (CompareKeys(keyAt(probe, zeroAfter(probe)), *key, kUtf8CodePage) > 0) {
+      lo = probe;
+    } else {
+      hi = probe;
+    }
+  }
+  // Equal keys stand together; in key order they stand in the reverse of their file order, so
+  // the one Find chooses is the last spelled exactly as key, else the last of them.
+  std::optional<TFound> chosen;
+  bool exact = false;
+  for (const char* place = lo; place < end && *place != 0;) {
+    const char* zero = zeroAfter(place);
+    if (zero == nullptr) {
+      return std::nullopt;
+    }
+    const EntryFields fields = ReadEntryFields(zero, end);
+    if (!fields.utf8) {
+      return std::nullopt;
+    }
+    const std::string_view stored = keyAt(place, zero);
+    const int order = CompareKeys(stored, *key, kUtf8CodePage);
+    if (order < 0) {
+      break;
+    }
+    if (order == 0 && (stored == *key || !exact)) {
+      exact = exact || stored == *key;
+      chosen = TFound{{fields.offset, fields.size}, kUtf8CodePage};
+    }
+    place = zero + kEntryOverhead;
+  }
+  return chosen;
+}
+
+// A place just after a mark, with the key's end 13 bytes before the mark's end, is the start of
+// an entry or lies inside a key ("UTF8" cannot stand in the offsets and sizes below kMarkFree).
+// Either way the next key's end is the end of an entry, and the entry after it starts where an
+// entry starts.
+const char* TStoreReader::MarkedEntryAfter(const char* from, const char* limit) const {
+  const char* const reach = std::min(limit, from + 2 * kMaxEntrySize);
+  const char* const earliest = section_ + 4 + kEntryOverhead;
+  for (const char* mark = from; mark + kUtf8Mark.size() <= reach; ++mark) {
+    mark = static_cast<const char*>(memmem(mark, reach - mark, kUtf8Mark.data(), kUtf8Mark.size()));
+    if (mark == nullptr) {
+      return nullptr;
+    }
+    const char* const after = mark + kUtf8Mark.size();
+    if (after < earliest || after[-kEntryOverhead] != 0) {
+      continue;
+    }
+    const auto* zero = static_cast<const char*>(std::memchr(after, 0, limit - after));
+    if (zero == nullptr || zero + kEntryOverhead >= limit) {
+      return nullptr;
+    }
+    return zero + kEntryOverhead;
+  }
+  return nullptr;
+}
+
+std::vector<char> TStoreReader::Read(TBlockPlace place) {
   if (!Inside(place)) {
     RaiseIndexError(kNotAStoreFile);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,17 +41,18 @@ bool FindEqualKey(int count, KeyAt keyAt, std::string_view key, int codePage, in
   return true;
 }
 
-// A store file opened to be read only: no working files, nothing written. The header and the
-// whole index section are read from the file itself when it opens; an item's block is read from
-// the file when asked for. The file stays open under a shared lock, so a writer cannot replace
-// it in place while it is read (a writer that renames a new file over it leaves this one whole).
+// A store file opened to be read only: no working files, nothing written. The header is read
+// and the index section mapped (or read) from the file itself when it opens; the entries are
+// found in the section, and the book's encoding decided as the store decides it (see
+// TItemStore::CodePage), when first needed; an item's block is read from the file when asked
+// for. The file stays open under a shared lock, so a writer cannot replace it in place while it
+// is read (a writer that renames a new file over it leaves this one whole).
 //
 // Keys stand in ascending key order. An index that is not in the descending order a store
 // writes is sorted rather than trusted; no entry is dropped. Ordering waits until a key or an
 // item is asked for by position: a lookup by name alone searches the index as it stands in the
-// file (binary search, then a scan when the index is out of order) instead. The book's
-// encoding is decided as the store decides it (see TItemStore::CodePage); keys are given as the
-// book stores them.
+// file (binary search, then a scan when the index is out of order) instead. Keys are given as
+// the book stores them.
 class TStoreReader {
  public:
   // Where an item's block lies in the data section.
@@ -59,22 +61,38 @@ class TStoreReader {
     std::int32_t size;
   };
 
+  // An item found by name: its block, and the code page its text is read in.
+  struct TFound {
+    TBlockPlace place;
+    int codePage;
+  };
+
   // Opens fileName, shared with other readers unless mode says otherwise. EStoreFileError with
   // the store's message when the file cannot be opened or is not a store file, EStoreIndexError
-  // 2 when its index section cannot be read whole.
+  // 2 when its index section cannot be read whole. Damage inside the index section (a key cut by
+  // its end, a block that cannot be read to tell the encoding) is EStoreIndexError 2 from the
+  // first call that needs the entries.
   explicit TStoreReader(std::string fileName, OpenMode mode = OpenMode::kReadShared);
 
   const std::string& FileName() const { return fileName_; }
-  int Count() const { return static_cast<int>(entries_.size()); }
-  int CodePage() const { return codePage_; }
+  int Count() const { return static_cast<int>(Entries().size()); }
+  int CodePage() const {
+    Entries();
+    return codePage_;
+  }
   // The key at position (0 to Count()-1); it lives as long as the reader.
   std::string_view Key(int position) const;
   // The position of the key equal to key (UTF-8; letter case ignored; of several equal keys,
   // the one spelled exactly as key); false when there is none or the book cannot hold key.
   bool Find(std::string_view key, int& position) const;
+  // The item Find would find, or nothing. In a book whose index a store wrote in UTF-8 (greatest
+  // key first, every entry marked), the key is searched for in the section itself, a few entries
+  // read, without finding all entries first.
+  std::optional<TFound> Lookup(std::string_view key);
   // The data of the item at position. EStoreIndexError 2 when its block lies outside the data
   // section or cannot be read whole.
-  std::vector<char> Read(int position);
+  std::vector<char> Read(int position) { return Read(Place(position)); }
+  std::vector<char> Read(TBlockPlace place);
   TBlockPlace Place(int position) const;
   // Whether place lies inside the data section.
   bool Inside(TBlockPlace place) const {
@@ -96,8 +114,16 @@ class TStoreReader {
                             std::min<std::size_t>(entry.zeroAt - entry.keyAt, kMaxKeyLength));
   }
   void ReadIndexSection();
+  // The entries in file order (or key order once ordered), found and the encoding decided on
+  // first use.
+  const std::vector<Entry, TLargeAllocator<Entry>>& Entries() const;
   // Finds the entries, telling encoding about each.
-  void ParseEntries(TEncodingDecision& encoding);
+  void ParseEntries(TEncodingDecision& encoding) const;
+  // Lookup's search in the section itself; nothing when the key is not found so.
+  std::optional<TFound> LookupInSection(std::string_view key) const;
+  // The start of an entry that lies after from and before limit, found from from alone; null
+  // when there is none within reach or the entries there carry no mark.
+  const char* MarkedEntryAfter(const char* from, const char* limit) const;
   // Puts the entries in key order, once; until then they stand in file order.
   void PutInKeyOrder() const;
   // The entry at position in key order.
@@ -106,13 +132,14 @@ class TStoreReader {
   [[noreturn]] void RaiseIndexError(int number) const;
 
   std::string fileName_;
-  TFile file_;
+  mutable TFile file_;  // read from when the encoding is decided
   long long dataLength_ = 0;
   const char* section_ = nullptr;  // the index section, mapped or read
   TMappedBytes mappedSection_;
   TLargeBuffer readSection_;
   std::size_t sectionLength_ = 0;
   mutable std::vector<Entry, TLargeAllocator<Entry>> entries_;
+  mutable bool parsed_ = false;
   mutable bool ordered_ = false;
   // What the last Find found while the entries were unordered: its position in key order and
   // its index in file order, so reading it needs no ordering.
@@ -120,7 +147,7 @@ class TStoreReader {
     int position = -1;
     int index = -1;
   } mutable found_;
-  int codePage_ = kUtf8CodePage;
+  mutable int codePage_ = kUtf8CodePage;
 };
 
 }  // namespace lumbrel

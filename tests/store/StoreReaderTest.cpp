@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "tests/store/StoreFixture.h"
 
@@ -199,6 +201,52 @@ INSTANTIATE_TEST_SUITE_P(
                    "3"}),
     [](const auto& info) { return info.param.name; });
 
+// In a book as a store writes it, a lookup searches the index section itself. Names holding the
+// mark's letters anywhere, names equal but for letter case, the longest name and names not in
+// the book must come out as a search over all entries gives them.
+TEST_F(StoreReaderTest, ALookupInTheIndexSectionFindsWhatASearchOverAllEntriesFinds) {
+  std::mt19937 random(11);
+  std::vector<std::string> keys = {"UTF8", "utf8", "UTF8UTF8", "xUTF8", std::string(255, 'z')};
+  for (int i = 0; i < 3000; ++i) {
+    std::string key = "k" + std::to_string(random() % 100000);
+    if (i % 3 == 0) {
+      key.insert(random() % (key.size() + 1), i % 2 == 0 ? "UTF8" : "utf8");
+    }
+    keys.push_back(key);
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+    return CompareKeys(a, b) < 0;
+  });
+  std::vector<BookEntry> entries;
+  for (std::size_t i = keys.size(); i-- > 0;) {
+    entries.push_back({keys[i], static_cast<std::int32_t>(i), 1});
+  }
+  const std::string book = StoredBookBytes(std::string(keys.size(), 'd'), entries);
+  WriteBytes(Book(), book);
+  std::vector<std::string> lookups = keys;
+  lookups.insert(lookups.end(), {"k", "UTF", "TF8", "a", "zzzz", "K12UTF8"});
+  for (const std::string& lookup : lookups) {
+    SCOPED_TRACE(lookup);
+    TStoreReader inSection(Book());
+    const std::optional<TStoreReader::TFound> found = inSection.Lookup(lookup);
+    TStoreReader whole(Book());
+    int position = -1;
+    ASSERT_EQ(found.has_value(), whole.Find(lookup, position));
+    if (found) {
+      EXPECT_EQ(found->place.offset, whole.Place(position).offset);
+      EXPECT_EQ(found->codePage, kUtf8CodePage);
+    }
+  }
+  // The search reads only the entries it needs: a key cut by the section's end is not met.
+  std::string cut = book + "cut";
+  const std::size_t indexLengthAt = 8 + keys.size() + 4;
+  PutInt32(cut.data() + indexLengthAt, GetInt32(cut.data() + indexLengthAt) + 3);
+  WriteBytes(Book(), cut);
+  TStoreReader damaged(Book());
+  EXPECT_TRUE(damaged.Lookup(keys.back()).has_value());
+  EXPECT_EQ(StoreErrorOf([&] { damaged.Count(); }), "EStoreIndexError 2");
+}
+
 TEST_F(StoreReaderTest, ABlockOutsideTheDataIsReportedNotReadPast) {
   WriteBytes(Book(), BookBytes("ab", {{"Bob", 1, 5}, {"Ann", 0, 1}}));
   TStoreReader reader(Book());
@@ -217,9 +265,10 @@ struct BadFileCase {
 class StoreReaderBadFileTest : public StoreReaderTest,
                                public ::testing::WithParamInterface<BadFileCase> {};
 
+// At the opening, or (damage inside the index section) once the entries are first needed.
 TEST_P(StoreReaderBadFileTest, IsRefusedWithTheStoresMessage) {
   WriteBytes(Book(), GetParam().bytes);
-  EXPECT_EQ(StoreErrorOf([&] { TStoreReader reader(Book()); }), GetParam().error);
+  EXPECT_EQ(StoreErrorOf([&] { TStoreReader(Book()).Count(); }), GetParam().error);
 }
 
 std::string WithLength(std::string book, std::size_t at, std::int32_t length) {

@@ -52,14 +52,21 @@ void TBook::Select(const std::string& name) {
 }
 
 bool TBook::Find(const std::string& name) {
-  return Guarded(
-      [&] { return reader_ ? reader_->Find(name, current_) : editor_->Find(name, current_); });
+  return Guarded([&] {
+    if (reader_) {
+      found_ = reader_->Lookup(name);
+      return found_.has_value();
+    }
+    return editor_->Find(name, current_);
+  });
 }
 
 TAddressRecord TBook::Record() {
   return Guarded([&] {
-    const std::vector<char> block = reader_ ? reader_->Read(current_) : editor_->Read(current_);
-    return UnpackRecord(block.data(), static_cast<int>(block.size()), CodePage());
+    const std::vector<char> block =
+        reader_ ? reader_->Read(found_->place) : editor_->Read(current_);
+    const int codePage = reader_ ? found_->codePage : CodePage();
+    return UnpackRecord(block.data(), static_cast<int>(block.size()), codePage);
   });
 }
 

@@ -67,7 +67,8 @@ class TBook {
   std::string fileName_;
   std::optional<TStoreReader> reader_;  // a book opened to read
   std::optional<TStoreEditor> editor_;  // a book opened to change
-  int current_ = 0;                     // the selected person's position
+  int current_ = 0;                     // the selected person's position, in a book to change
+  std::optional<TStoreReader::TFound> found_;  // the selected person, in a book to read
 };
 
 template <typename Take>
