@@ -124,8 +124,12 @@ FileResult<int> FileSystemApi::Open(const std::string& path, OpenMode mode) {
     ::close(fd);
     return {-1, FailureCauseOf(error)};
   }
-  // Truncate only once the lock is ours, so a file in use elsewhere is never emptied.
-  if (mode == OpenMode::kCreate && ::ftruncate(fd, 0) != 0) {
+  // Truncate only once the lock is ours, so a file in use elsewhere is never emptied. An empty
+  // file is left alone: ext4 writes out at close whatever was written to a file it truncated to
+  // nothing, even when the file is deleted next, as a working file is.
+  struct stat status {};
+  if (mode == OpenMode::kCreate &&
+      (::fstat(fd, &status) != 0 || (status.st_size > 0 && ::ftruncate(fd, 0) != 0))) {
     int error = errno;
     ::close(fd);
     return {-1, FailureCauseOf(error)};
