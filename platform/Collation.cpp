@@ -77,20 +77,21 @@ UCollator* CurrentCollator() {
   return OpenCollator(Collator(), UCOL_SECONDARY);
 }
 
-// The collator's weights of the ASCII characters, for comparing ASCII keys without the
-// collator. They serve only where the collator itself compares two ASCII strings character by
-// character: every character one collation element (no contraction, expansion or ignorable
-// character among them), primaries first, then secondaries, no French or case level. Where a
-// character does not qualify, keys holding it go to the collator.
+// The collator's weights of the ASCII characters, for comparing keys without the collator
+// where ASCII characters decide. They serve only where the collator itself compares ASCII
+// character by character: every character one collation element (no contraction, expansion or
+// ignorable character among them), primaries first, then secondaries, no French or case level.
+// Where a character does not qualify, keys holding it there go to the collator.
 struct AsciiWeights {
   bool usable = false;
-  std::array<std::uint32_t, 128> primary{};  // 0: the character does not qualify
-  std::array<std::uint32_t, 128> secondary{};
+  std::array<std::uint32_t, 256> primary{};  // 0: the byte is no character that qualifies
+  std::array<std::uint32_t, 256> secondary{};
 };
 
-// Whether text is one character of ASCII, or a string made only of ASCII characters.
-bool AllAscii(const UChar* text, int32_t length) {
-  return std::all_of(text, text + length, [](UChar c) { return c < 0x80; });
+// Whether two ASCII characters stand side by side in text.
+bool HoldsAsciiPair(const UChar* text, int32_t length) {
+  return std::adjacent_find(text, text + length,
+                            [](UChar a, UChar b) { return a < 0x80 && b < 0x80; }) != text + length;
 }
 
 AsciiWeights MakeAsciiWeights(const UCollator* collator) {
@@ -106,8 +107,10 @@ AsciiWeights MakeAsciiWeights(const UCollator* collator) {
       U_FAILURE(status)) {
     return weights;
   }
-  // A tailoring that joins ASCII characters into one collation element (Czech "ch", Danish
-  // "aa") orders ASCII strings in a way the table cannot follow.
+  // A tailoring that joins two ASCII characters side by side into one collation element or a
+  // context (Czech "ch", Danish "aa", Hungarian "ccs") orders ASCII text in a way the table
+  // cannot follow. The tailored set holds every contraction and context the tailoring adds;
+  // those of the root collation join no two ASCII characters.
   USet* tailored = ucol_getTailoredSet(collator, &status);
   if (U_FAILURE(status)) {
     return weights;
@@ -118,7 +121,7 @@ AsciiWeights MakeAsciiWeights(const UCollator* collator) {
     UChar32 end = 0;
     UChar text[64];
     const int32_t length = uset_getItem(tailored, i, &start, &end, text, 64, &status);
-    joined = length > 1 && AllAscii(text, length);
+    joined = length > 1 && HoldsAsciiPair(text, length);
   }
   // The root collation gives each printable ASCII character one collation element, and its
   // sort key is that element's primary weight, 01, its secondary weight. A character the
@@ -164,13 +167,44 @@ const AsciiWeights& CurrentAsciiWeights() {
   return *weights;
 }
 
-// Compares two ASCII keys by the table; false when a character before the first difference
-// does not qualify. A character after it cannot change the answer: among ASCII characters
-// only ignorable ones fail to qualify, and they join nothing.
+// The length of the longest beginning a and b share, in bytes.
+std::size_t SharedLength(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i + 8 <= common; i += 8) {
+    if (const std::uint64_t differ = WordAt(a, i) ^ WordAt(b, i)) {
+      return i + FirstNonzeroByte(differ);
+    }
+  }
+  while (i < common && a[i] == b[i]) {
+    ++i;
+  }
+  return i;
+}
+
+// Whether the byte at position is ASCII, or the text ends before it.
+bool AsciiOrEnd(std::string_view text, std::size_t position) {
+  return position >= text.size() || static_cast<unsigned char>(text[position]) < 0x80;
+}
+
+// Compares two keys by the table; false when it cannot tell. The keys are UTF-8 or of a
+// single-byte code page: an ASCII byte is an ASCII character, and the bytes both keys begin
+// with are the same characters, weighed the same in both. From the first byte that differs,
+// ASCII characters that qualify are compared up to the first primary difference. Nothing
+// joins the characters compared with those around them where those are ASCII too (no
+// tailoring joins two ASCII characters) or absent; other characters around them send the keys
+// to the collator. So do keys holding other characters whose primaries are equal to the end
+// of one, which secondaries of those characters may decide. A character of ASCII keys after
+// the first primary difference cannot change the answer: among ASCII characters only
+// ignorable ones fail to qualify, and they join nothing.
 bool CompareByTable(const AsciiWeights& weights, std::string_view a, std::string_view b,
                     int& result) {
   const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
+  const std::size_t first = SharedLength(a, b);
+  if (first > 0 && !AsciiOrEnd(a, first - 1)) {
+    return false;
+  }
+  for (std::size_t i = first; i < common; ++i) {
     const std::uint32_t left = weights.primary[static_cast<unsigned char>(a[i])];
     const std::uint32_t right = weights.primary[static_cast<unsigned char>(b[i])];
     if (left == 0 || right == 0) {
@@ -178,8 +212,11 @@ bool CompareByTable(const AsciiWeights& weights, std::string_view a, std::string
     }
     if (left != right) {
       result = left < right ? -1 : 1;
-      return true;
+      return AsciiOrEnd(a, i + 1) && AsciiOrEnd(b, i + 1);
     }
+  }
+  if (!IsAscii(a) || !IsAscii(b)) {
+    return false;
   }
   if (a.size() != b.size()) {
     const std::string_view longer = a.size() > b.size() ? a : b;
@@ -189,7 +226,7 @@ bool CompareByTable(const AsciiWeights& weights, std::string_view a, std::string
     result = a.size() < b.size() ? -1 : 1;
     return true;
   }
-  for (std::size_t i = 0; i < common; ++i) {
+  for (std::size_t i = first; i < common; ++i) {
     const std::uint32_t left = weights.secondary[static_cast<unsigned char>(a[i])];
     const std::uint32_t right = weights.secondary[static_cast<unsigned char>(b[i])];
     if (left != right) {
@@ -204,15 +241,12 @@ bool CompareByTable(const AsciiWeights& weights, std::string_view a, std::string
 }  // namespace
 
 int CompareKeys(std::string_view a, std::string_view b, int codePage) {
-  UCollationResult result = UCOL_EQUAL;
-  const bool ascii = IsAscii(a) && IsAscii(b);
-  if (ascii) {
-    const AsciiWeights& weights = CurrentAsciiWeights();
-    if (int order = 0; weights.usable && CompareByTable(weights, a, b, order)) {
-      return order;
-    }
+  const AsciiWeights& weights = CurrentAsciiWeights();
+  if (int order = 0; weights.usable && CompareByTable(weights, a, b, order)) {
+    return order;
   }
-  if (ascii || codePage == kUtf8CodePage) {
+  UCollationResult result = UCOL_EQUAL;
+  if (codePage == kUtf8CodePage || (IsAscii(a) && IsAscii(b))) {
     // ASCII text is its own UTF-8: the collator reads it as it stands.
     UErrorCode status = U_ZERO_ERROR;
     result = ucol_strcollUTF8(CurrentCollator(), a.data(), static_cast<int32_t>(a.size()), b.data(),

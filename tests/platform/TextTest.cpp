@@ -84,6 +84,7 @@ TEST_F(Text, Utf8IsToldTheSameAtEveryPlaceInARunOfAscii) {
   EXPECT_EQ(AsciiEnd("Smith, Anna M\xc3\xbcller", 14), 14u);
   EXPECT_EQ(AsciiEnd("Smith, Anna M\xc3\xbcller", 15), 19u);
   EXPECT_EQ(AsciiEnd("Smith, Anna Miller"), 18u);
+  EXPECT_EQ(AsciiEnd("Anna Maria M\xc3\xbc"), 12u);  // in the word that ends the text
 }
 
 TEST_F(Text, Utf8IsToldFromOtherBytesEvenInPieces) {
@@ -161,45 +162,82 @@ TEST_F(Text, KeysFollowTheLocaleNotTheByteOrder) {
   EXPECT_GT(CompareKeys("\u00c5sa", "zoe"), 0);
 }
 
-// ASCII keys are compared by a table of the collator's weights; the answer must be the
-// collator's own, in every locale, also where contractions ("ch" in Czech, "aa" in Danish,
-// "cs" in Hungarian) make the table step aside.
-TEST_F(Text, AsciiKeysCompareAsTheCollatorComparesThem) {
+// Keys are compared by a table of the collator's weights where ASCII characters decide, also
+// after a beginning both keys share that holds other letters; the answer must be the
+// collator's own, in every locale, also where contractions ("ch" in Czech, "aa" in Danish, "cs"
+// in Hungarian, "l·l" in Catalan) or tailored letters ("å" in Swedish) make the table step aside.
+TEST_F(Text, KeysCompareAsTheCollatorComparesThem) {
   const std::string alphabet = "aAbBcChHsSzZ dDlLyY01234 9,.'-&/()+@_!";
+  // Beginnings the keys share, and letters that stand now and then among the ASCII ones.
+  const std::vector<std::string> shared = {"M\u00fcller, ",
+                                           "\u00c6r\u00f8",
+                                           "\u0414\u043c\u0438\u0442\u0440\u0438\u0439 ",
+                                           "\u674e\u5c0f\u9f8d",
+                                           "Zoe\u0308",
+                                           "l\u00b7",
+                                           "\ufdd1",
+                                           "\u00c5sa ",
+                                           "\u0141ukasz ",
+                                           "\u0e40",
+                                           "\u30ab\u30fc",
+                                           "c\u030c"};
+  const std::vector<std::string> others = {"\u00e9", "\u00fc", "\u00c5", "\u00df",
+                                           "\u00b7", "\u0301", "\u0141", "\u0308"};
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
   std::uniform_int_distribution<int> length(0, 7);
-  auto word = [&] {
+  auto word = [&](bool onlyAscii) {
     std::string text;
     for (int i = length(random); i > 0; --i) {
-      text += alphabet[letter(random)];
+      if (!onlyAscii && letter(random) < 4) {
+        text += others[letter(random) % others.size()];
+      } else {
+        text += alphabet[letter(random)];
+      }
     }
     return text;
   };
-  for (const char* locale : {"", "en_US", "de_DE", "sv_SE", "da_DK", "cs_CZ", "hu_HU", "es_ES",
-                             "lt_LT", "tr_TR", "pl_PL", "fr_CA", "cy_GB", "et_EE"}) {
+  for (const char* locale : {"",      "en_US", "de_DE", "sv_SE", "da_DK", "cs_CZ", "hu_HU", "es_ES",
+                             "lt_LT", "tr_TR", "pl_PL", "fr_CA", "cy_GB", "et_EE", "ca_ES", "hr_HR",
+                             "sk_SK", "vi_VN", "ru_RU", "ja_JP", "zh_CN", "th_TH"}) {
     SCOPED_TRACE(locale);
     SetCollationLocale(*locale == '\0' ? "C" : locale);
     UErrorCode status = U_ZERO_ERROR;
     UCollator* collator = ucol_open(locale, &status);
     ucol_setStrength(collator, UCOL_SECONDARY);
-    for (int n = 0; n < 4000; ++n) {
-      const std::string a = word();
+    for (int n = 0; n < 8000; ++n) {
+      // Half the keys are ASCII alone; the others share a beginning of other letters, or
+      // hold some.
+      const bool onlyAscii = n % 2 == 0;
+      const std::string beginning = onlyAscii || n % 4 == 1 ? "" : shared[n / 4 % shared.size()];
+      const std::string a = beginning + word(onlyAscii);
       // Half the pairs share a beginning, so that later characters decide.
-      const std::string b = n % 2 == 0 ? word() : a.substr(0, a.size() / 2) + word();
+      const std::string b =
+          n % 3 == 0
+              ? beginning + word(onlyAscii)
+              : a.substr(0, beginning.size() + (a.size() - beginning.size()) / 2) + word(onlyAscii);
       const UCollationResult expected =
           ucol_strcollUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
                            static_cast<int32_t>(b.size()), &status);
       const int sign = expected == UCOL_LESS ? -1 : (expected == UCOL_EQUAL ? 0 : 1);
-      ASSERT_EQ(CompareKeys(a, b), sign) << "\"" << a << "\" and \"" << b << "\"";
+      ASSERT_EQ(CompareKeys(a, b), sign)
+          << ::testing::PrintToString(a) << " and " << ::testing::PrintToString(b);
+      // The same keys as a book of code page 1252 stores them, where it can.
+      const std::optional<std::string> storedA = EncodeText(a, 1252);
+      const std::optional<std::string> storedB = EncodeText(b, 1252);
+      if (storedA && storedB) {
+        ASSERT_EQ(CompareKeys(*storedA, *storedB, 1252), sign)
+            << ::testing::PrintToString(a) << " and " << ::testing::PrintToString(b);
+      }
     }
     ucol_close(collator);
   }
 }
 
 // The table relies on the root collation giving each printable ASCII character one collation
-// element and joining no two ASCII characters into one.
-TEST_F(Text, TheRootCollationGivesAsciiCharactersOneElementEachAndNoContraction) {
+// element and joining no two ASCII characters side by side, in a contraction or a context
+// (it joins U+FDD1 with "L" and "4", and "L" with the middle dot).
+TEST_F(Text, TheRootCollationGivesAsciiCharactersOneElementEachAndJoinsNoTwo) {
   UErrorCode status = U_ZERO_ERROR;
   UCollator* root = ucol_open("", &status);
   for (UChar c = 0x20; c < 0x7f; ++c) {
@@ -219,11 +257,9 @@ TEST_F(Text, TheRootCollationGivesAsciiCharactersOneElementEachAndNoContraction)
     UChar32 end = 0;
     UChar text[64];
     const int32_t length = uset_getItem(contractions, i, &start, &end, text, 64, &status);
-    bool ascii = length > 0;
-    for (int32_t k = 0; k < length; ++k) {
-      ascii = ascii && text[k] < 0x80;
+    for (int32_t k = 1; k < length; ++k) {
+      EXPECT_FALSE(text[k - 1] < 0x80 && text[k] < 0x80) << "contraction " << i;
     }
-    EXPECT_FALSE(ascii) << "contraction " << i;
   }
   uset_close(contractions);
   ucol_close(root);

@@ -1,7 +1,6 @@
 #include "TerminalText.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "ToolErrors.h"
@@ -48,11 +47,7 @@ bool MayHoldEscape(std::uint64_t word) {
 // The place of the first byte of text at or after from that MayEscape takes; text.size() when
 // there is none. Printable text is passed over eight bytes at a time.
 std::size_t PrintableEnd(std::string_view text, std::size_t from) {
-  const auto mayHoldEscape = [text](std::size_t at) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    return MayHoldEscape(word);
-  };
+  const auto mayHoldEscape = [text](std::size_t at) { return MayHoldEscape(WordAt(text, at)); };
   std::size_t i = from;
   while (i + 8 <= text.size() && !mayHoldEscape(i)) {
     i += 8;
