@@ -1,12 +1,48 @@
 #include "store/IndexList.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <new>
 
 #include "platform/Collation.h"
 #include "store/StoreErrors.h"
 
 namespace lumbrel {
+
+void TByteBuffer::Append(std::string_view bytes) {
+  if (bytes.empty()) {
+    return;
+  }
+  // Bytes of this buffer (a key of the list added again) move with it when it grows.
+  const std::less<const char*> before;
+  const bool own = !before(bytes.data(), data_) && before(bytes.data(), data_ + size_);
+  const std::size_t from = own ? static_cast<std::size_t>(bytes.data() - data_) : 0;
+  if (size_ + bytes.size() > capacity_) {
+    Reserve(std::max({size_ + bytes.size(), capacity_ * 2, std::size_t{256}}));
+  }
+  std::memcpy(data_ + size_, own ? data_ + from : bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+void TByteBuffer::Reserve(std::size_t capacity) {
+  if (capacity <= capacity_) {
+    return;
+  }
+  char* grown = static_cast<char*>(std::realloc(data_, capacity));
+  if (grown == nullptr) {
+    throw std::bad_alloc();
+  }
+  data_ = grown;
+  capacity_ = capacity;
+}
+
+void TByteBuffer::Swap(TByteBuffer& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(capacity_, other.capacity_);
+}
 
 void TMyStringList::CheckIndex(int index, int limit) const {
   if (index < 0 || index >= limit) {
@@ -60,7 +96,7 @@ void TMyStringList::Delete(int index) {
 
 void TMyStringList::Clear() {
   std::vector<TItem>().swap(items_);
-  std::string().swap(keys_);
+  TByteBuffer().Swap(keys_);
   deadBytes_ = 0;
   count_ = 0;
 }
@@ -154,29 +190,29 @@ int TMyStringList::CompareKeyText(std::string_view a, std::string_view b) const 
 }
 
 TMyStringList::TItem TMyStringList::Store(std::string_view key) {
-  if (keys_.size() + key.size() > std::numeric_limits<std::uint32_t>::max()) {
+  if (keys_.Size() + key.size() > std::numeric_limits<std::uint32_t>::max()) {
     throw EStoreListError(kListIndexOutOfBounds);
   }
-  const TItem item{static_cast<std::uint32_t>(keys_.size()),
+  const TItem item{static_cast<std::uint32_t>(keys_.Size()),
                    static_cast<std::uint32_t>(key.size())};
-  keys_.append(key);
+  keys_.Append(key);
   return item;
 }
 
 void TMyStringList::Forget(const TItem& item) {
   deadBytes_ += item.length;
-  if (deadBytes_ < 4096 || deadBytes_ < keys_.size() / 2) {
+  if (deadBytes_ < 4096 || deadBytes_ < keys_.Size() / 2) {
     return;
   }
-  std::string packed;
-  packed.reserve(keys_.size() - deadBytes_);
+  TByteBuffer packed;
+  packed.Reserve(keys_.Size() - deadBytes_);
   for (int i = 0; i < count_; ++i) {
     TItem& live = items_[i];
     const std::string_view key = KeyOf(live);
-    live.start = static_cast<std::uint32_t>(packed.size());
-    packed.append(key);
+    live.start = static_cast<std::uint32_t>(packed.Size());
+    packed.Append(key);
   }
-  keys_.swap(packed);
+  keys_.Swap(packed);
   deadBytes_ = 0;
 }
 

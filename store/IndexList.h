@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,33 @@
 #include "platform/Strings.h"
 
 namespace lumbrel {
+
+// Bytes that grow at their end. They grow with realloc, which moves a large block by mapping its
+// pages elsewhere rather than copying them, so that filling a buffer of many megabytes a few bytes
+// at a time copies next to nothing.
+class TByteBuffer {
+ public:
+  TByteBuffer() = default;
+  TByteBuffer(TByteBuffer&& other) noexcept { Swap(other); }
+  TByteBuffer& operator=(TByteBuffer&& other) noexcept {
+    TByteBuffer().Swap(*this);
+    Swap(other);
+    return *this;
+  }
+  ~TByteBuffer() { std::free(data_); }
+
+  std::string_view View() const { return {data_, size_}; }
+  std::size_t Size() const { return size_; }
+  // Raises std::bad_alloc, the buffer as it was, when there is no room.
+  void Append(std::string_view bytes);
+  void Reserve(std::size_t capacity);
+  void Swap(TByteBuffer& other) noexcept;
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 // The store's own string list. Keys compare with CompareKeys in the list's code page (letter case
 // ignored, locale order).
@@ -77,7 +105,7 @@ class TMyStringList : public TStrings {
     TObject* entry = nullptr;
   };
   std::string_view KeyOf(const TItem& item) const {
-    return std::string_view(keys_).substr(item.start, item.length);
+    return keys_.View().substr(item.start, item.length);
   }
   void CheckIndex(int index, int limit) const;
   // Puts key's bytes at the end of keys_ and says where they lie.
@@ -89,7 +117,7 @@ class TMyStringList : public TStrings {
   void Sort();
 
   std::vector<TItem> items_;  // its size is the capacity
-  std::string keys_;
+  TByteBuffer keys_;
   std::size_t deadBytes_ = 0;  // in keys_, of keys no element holds any more
   int count_ = 0;
   bool sorted_ = false;

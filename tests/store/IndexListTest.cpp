@@ -256,6 +256,14 @@ TEST_F(KeyList, KeysStayWholeWhileMostOfThemAreDeletedOrReplaced) {
   EXPECT_TRUE(sorted.Find("person number 12997", index));
   EXPECT_EQ(index, 999);
   EXPECT_EQ(sorted.Key(500), "Person number 11500");
+
+  TMyStringList copies;  // each key added is one of the list's own, while the buffer grows
+  const std::string key(100, 'k');
+  copies.Add(key);
+  for (int i = 0; i < 20; ++i) {
+    copies.AddKey(copies.Key(i));
+  }
+  EXPECT_EQ(copies.ToVector(), std::vector<std::string>(21, key));
 }
 
 TEST_F(KeyList, AnUnsortedListFindsTheFirstEqualKeyByScanning) {
