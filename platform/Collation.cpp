@@ -94,18 +94,19 @@ bool HoldsAsciiPair(const UChar* text, int32_t length) {
                             [](UChar a, UChar b) { return a < 0x80 && b < 0x80; }) != text + length;
 }
 
-AsciiWeights MakeAsciiWeights(const UCollator* collator) {
-  AsciiWeights weights;
+// Fills weights, as made (unusable, every character 0), with the collator's. In place: the
+// table is too big to pass around on the way of every comparison.
+void FillAsciiWeights(const UCollator* collator, AsciiWeights& weights) {
   UErrorCode status = U_ZERO_ERROR;
   for (UColAttribute attribute :
        {UCOL_FRENCH_COLLATION, UCOL_CASE_LEVEL, UCOL_NUMERIC_COLLATION, UCOL_NORMALIZATION_MODE}) {
     if (ucol_getAttribute(collator, attribute, &status) != UCOL_OFF) {
-      return weights;
+      return;
     }
   }
   if (ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE ||
       U_FAILURE(status)) {
-    return weights;
+    return;
   }
   // A tailoring that joins two ASCII characters side by side into one collation element or a
   // context (Czech "ch", Danish "aa", Hungarian "ccs") orders ASCII text in a way the table
@@ -113,7 +114,7 @@ AsciiWeights MakeAsciiWeights(const UCollator* collator) {
   // those of the root collation join no two ASCII characters.
   USet* tailored = ucol_getTailoredSet(collator, &status);
   if (U_FAILURE(status)) {
-    return weights;
+    return;
   }
   bool joined = false;
   for (int32_t i = 0; i < uset_getItemCount(tailored) && !joined; ++i) {
@@ -151,7 +152,6 @@ AsciiWeights MakeAsciiWeights(const UCollator* collator) {
   }
   uset_close(tailored);
   weights.usable = !joined;
-  return weights;
 }
 
 std::optional<AsciiWeights>& CachedAsciiWeights() {
@@ -162,7 +162,7 @@ std::optional<AsciiWeights>& CachedAsciiWeights() {
 const AsciiWeights& CurrentAsciiWeights() {
   auto& weights = CachedAsciiWeights();
   if (!weights) {
-    weights = MakeAsciiWeights(CurrentCollator());
+    FillAsciiWeights(CurrentCollator(), weights.emplace());
   }
   return *weights;
 }
