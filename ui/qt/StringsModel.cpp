@@ -17,6 +17,11 @@ int TStringsModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : count_;
 }
 
+QModelIndex TStringsModel::index(int row, int column, const QModelIndex& parent) const {
+  const bool inside = row >= 0 && row < count_ && column == 0 && !parent.isValid();
+  return inside ? createIndex(row, column) : QModelIndex();
+}
+
 QVariant TStringsModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.row() >= strings_.Count()) {
     return {};

@@ -17,6 +17,10 @@ class TStringsModel : public QAbstractListModel {
   void Reset();
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  // The view asks for every row's index when it lays a list out: this one answers without the
+  // virtual calls the base class makes for each.
+  QModelIndex index(int row, int column = 0,
+                    const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
  private:
