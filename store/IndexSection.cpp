@@ -51,17 +51,10 @@ void IndexSectionWriter::Flush() {
   buffer_.clear();
 }
 
-EntryFields ReadEntryFields(const char* zero, const char* end) {
-  auto fieldsAt = [](const char* fields) {
-    return EntryFields{GetInt32(fields), GetInt32(fields + 4),
-                       std::memcmp(fields + 8, kUtf8Mark.data(), kUtf8Mark.size()) == 0};
-  };
-  if (end - zero >= kEntryOverhead) {
-    return fieldsAt(zero + 1);
-  }
-  char fields[kEntryOverhead - 1] = {};
-  std::memcpy(fields, zero + 1, std::max<std::ptrdiff_t>(end - (zero + 1), 0));
-  return fieldsAt(fields);
+EntryFields ReadCutEntryFields(const char* zero, const char* end) {
+  char fields[kEntryOverhead] = {};
+  std::memcpy(fields + 1, zero + 1, std::max<std::ptrdiff_t>(end - (zero + 1), 0));
+  return EntryFieldsAfter(fields);
 }
 
 IndexSectionReader::IndexSectionReader(TFile& file, long long length, char* buffer,

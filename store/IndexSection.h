@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/Files.h"
+#include "store/FileFormat.h"
 #include "store/Transfer.h"
 
 namespace lumbrel {
@@ -45,7 +47,16 @@ struct EntryFields {
   std::int32_t size;
   bool utf8;
 };
-EntryFields ReadEntryFields(const char* zero, const char* end);
+// The fields as they stand after the key's end at zero, the whole entry lying in the section.
+inline EntryFields EntryFieldsAfter(const char* zero) {
+  return EntryFields{GetInt32(zero + 1), GetInt32(zero + 5),
+                     std::memcmp(zero + 9, kUtf8Mark.data(), kUtf8Mark.size()) == 0};
+}
+EntryFields ReadCutEntryFields(const char* zero, const char* end);
+// Called once per entry when a book opens: the common case is inline.
+inline EntryFields ReadEntryFields(const char* zero, const char* end) {
+  return end - zero >= kEntryOverhead ? EntryFieldsAfter(zero) : ReadCutEntryFields(zero, end);
+}
 
 // Reads an index section of length bytes that fills file from its first byte, through a
 // caller's buffer of more than kIndexHeadroom bytes.
