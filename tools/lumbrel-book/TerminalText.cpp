@@ -1,5 +1,6 @@
 #include "TerminalText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -31,35 +32,30 @@ bool MayEscape(unsigned char byte) {
   return (byte < 0x20 && byte != '\t') || byte == 0x7f || byte == 0xc2;
 }
 
-// Whether one of a word's eight bytes is below 0x20, 0x7f or 0xc2: a word without one holds
+// The bytes of word below 0x20, 0x7f or 0xc2, each as its high bit: zero when the word holds
 // nothing MayEscape takes.
-bool MayHoldEscape(std::uint64_t word) {
+std::uint64_t MayEscapeBits(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighBits = 0x80 * kOnes;
   // A byte of x below n (n at most 0x80) leaves its high bit set in (x - n) & ~x.
-  const auto hasBelow = [](std::uint64_t x, std::uint64_t n) {
-    return ((x - n * kOnes) & ~x & kHighBits) != 0;
+  const auto below = [](std::uint64_t x, std::uint64_t n) {
+    return (x - n * kOnes) & ~x & kHighBits;
   };
-  return hasBelow(word, 0x20) || hasBelow(word ^ (0x7f * kOnes), 1) ||
-         hasBelow(word ^ (0xc2 * kOnes), 1);
+  return below(word, 0x20) | below(word ^ (0x7f * kOnes), 1) | below(word ^ (0xc2 * kOnes), 1);
 }
 
-// The place of the first byte of text at or after from that MayEscape takes; text.size() when
-// there is none. Printable text is passed over eight bytes at a time.
-std::size_t PrintableEnd(std::string_view text, std::size_t from) {
-  const auto mayHoldEscape = [text](std::size_t at) { return MayHoldEscape(WordAt(text, at)); };
-  std::size_t i = from;
-  while (i + 8 <= text.size() && !mayHoldEscape(i)) {
-    i += 8;
+// Whether text holds a byte MayEscape takes. Names are looked at eight bytes at a time, with
+// no branch per word, the last bytes as the word that ends the text.
+bool MayHoldEscape(std::string_view text) {
+  if (text.size() < 8) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return MayEscape(static_cast<unsigned char>(c)); });
   }
-  // The last few bytes as part of the word that ends the text, whose first bytes were passed.
-  if (i + 8 > text.size() && text.size() - from >= 8 && !mayHoldEscape(text.size() - 8)) {
-    return text.size();
+  std::uint64_t bits = MayEscapeBits(WordAt(text, text.size() - 8));
+  for (std::size_t i = 0; i + 8 <= text.size(); i += 8) {
+    bits |= MayEscapeBits(WordAt(text, i));
   }
-  while (i < text.size() && !MayEscape(static_cast<unsigned char>(text[i]))) {
-    ++i;
-  }
-  return i;
+  return bits != 0;
 }
 
 }  // namespace
@@ -72,18 +68,17 @@ std::string FromTerminal(std::string_view typed, std::string_view what) {
 }
 
 void AppendTerminal(std::string& out, std::string_view utf8) {
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    // Printable text, most of any name, goes over in one piece.
-    const std::size_t stop = PrintableEnd(utf8, i);
-    out.append(utf8, i, stop - i);
-    i = stop;
-    if (i == utf8.size()) {
-      break;
-    }
+  // Printable text, most of any name, goes over in one piece.
+  if (!MayHoldEscape(utf8)) {
+    out.append(utf8);
+    return;
+  }
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-    if (byte != 0xc2) {
+    if (!MayEscape(byte)) {
+      out += static_cast<char>(byte);
+    } else if (byte != 0xc2) {
       Escape(byte, out);
     } else if (next >= 0x80 && next < 0xa0) {  // U+0080 to U+009F
       Escape(next, out);
@@ -91,7 +86,6 @@ void AppendTerminal(std::string& out, std::string_view utf8) {
     } else {
       out += static_cast<char>(byte);
     }
-    ++i;
   }
 }
 
