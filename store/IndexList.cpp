@@ -244,21 +244,50 @@ TIndexList::~TIndexList() {
 }
 
 int TIndexList::AddEntry(std::string key, std::unique_ptr<TIndex> entry) {
-  int index = AddKey(std::move(key));
-  PutObject(index, entry.release());
-  return index;
+  TIndex* placed = Place(*entry);
+  entry.reset();
+  try {
+    const int index = AddKey(key);
+    PutObject(index, placed);
+    return index;
+  } catch (...) {
+    Release(placed);
+    throw;
+  }
 }
 
 void TIndexList::Remove(int index) {
-  delete GetObject(index);
+  TIndex* entry = &Entry(index);
   Delete(index);
+  Release(entry);
 }
 
 void TIndexList::DestroyAll() {
-  for (int i = 0; i < Count(); ++i) {
-    delete GetObject(i);
-  }
+  // An entry holds nothing of its own to give back: its slot goes with its block.
   Clear();
+  blocks_.clear();
+  lastBlockUsed_ = 0;
+  std::vector<TIndex*>().swap(released_);
+}
+
+TIndex* TIndexList::Place(const TIndex& entry) {
+  void* slot = nullptr;
+  if (!released_.empty()) {
+    slot = released_.back();
+    released_.pop_back();
+  } else {
+    if (blocks_.empty() || lastBlockUsed_ == kBlockSlots) {
+      blocks_.push_back(std::make_unique_for_overwrite<TSlot[]>(kBlockSlots));
+      lastBlockUsed_ = 0;
+    }
+    slot = &blocks_.back()[lastBlockUsed_++];
+  }
+  return new (slot) TIndex(entry);
+}
+
+void TIndexList::Release(TIndex* entry) {
+  entry->~TIndex();
+  released_.push_back(entry);
 }
 
 }  // namespace lumbrel

@@ -145,14 +145,29 @@ class TIndexList : public TMyStringList {
   TIndexList(const TIndexList&) = delete;
   TIndexList& operator=(const TIndexList&) = delete;
 
+  // An entry keeps its address from its add to its removal (the cache knows a block by it).
   TIndex& Entry(int index) const { return *static_cast<TIndex*>(GetObject(index)); }
-  // Adds key with its entry and returns the position. When the add fails the entry is destroyed
-  // and the error passes on.
+  // Adds key with a copy of entry, which goes, and returns the position. When the add fails the
+  // error passes on.
   int AddEntry(std::string key, std::unique_ptr<TIndex> entry);
   // Destroys the entry at index and removes its element.
   void Remove(int index);
-  // Destroys every entry, from position 0 on, and empties the list.
+  // Destroys every entry and empties the list.
   void DestroyAll();
+
+ private:
+  // Entries live in blocks that never move, taken and given back whole: a million entries cost
+  // no allocation each, neither made nor freed.
+  struct TSlot {
+    alignas(TIndex) unsigned char bytes[sizeof(TIndex)];
+  };
+  static constexpr std::size_t kBlockSlots = 4096;
+  TIndex* Place(const TIndex& entry);
+  void Release(TIndex* entry);
+
+  std::vector<std::unique_ptr<TSlot[]>> blocks_;
+  std::size_t lastBlockUsed_ = 0;  // slots of the last block handed out
+  std::vector<TIndex*> released_;  // slots to hand out again
 };
 
 }  // namespace lumbrel

@@ -278,30 +278,31 @@ TEST_F(KeyList, AnUnsortedListFindsTheFirstEqualKeyByScanning) {
   EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"Ann", "Bob", "Cy"}));
 }
 
-// An entry that counts how many of its kind are alive.
-class CountedIndex : public TIndex {
- public:
-  explicit CountedIndex(int& alive) : TIndex(0, 0), alive_(alive) { ++alive_; }
-  ~CountedIndex() override { --alive_; }
-
- private:
-  int& alive_;
-};
-
-TEST_F(KeyList, TheIndexDestroysItsEntriesAndARefusedOne) {
-  int alive = 0;
-  {
-    TIndexList index;
-    for (const char* key : {"Ann", "Bob", "Cy"}) {
-      index.AddEntry(key, std::make_unique<CountedIndex>(alive));
-    }
-    EXPECT_THROW(index.AddEntry("ANN", std::make_unique<CountedIndex>(alive)), EStoreListError);
-    EXPECT_EQ(alive, 3);
-    index.Remove(1);
-    EXPECT_EQ(alive, 2);
-    EXPECT_EQ(index.ToVector(), (std::vector<std::string>{"Ann", "Cy"}));
+// The cache knows an item's block by the address of its entry.
+TEST_F(KeyList, AnEntryKeepsItsPlaceWhileOthersComeAndGo) {
+  TIndexList index;
+  index.AddEntry("Bob", std::make_unique<TIndex>(10, 5));
+  const TIndex* bob = &index.Entry(0);
+  for (int i = 0; i < 10000; ++i) {  // more entries than one block holds
+    index.AddEntry("Ann " + std::to_string(i), std::make_unique<TIndex>(i, 1));
   }
-  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(ListError([&] { index.AddEntry("BOB", std::make_unique<TIndex>(0, 0)); }), 12);
+  index.Remove(0);
+  index.AddEntry("Cy", std::make_unique<TIndex>(7, 3, true));
+
+  EXPECT_EQ(index.Count(), 10001);
+  int position = -1;
+  ASSERT_TRUE(index.Find("Bob", position));
+  EXPECT_EQ(&index.Entry(position), bob);
+  EXPECT_EQ(bob->Offset, 10);
+  EXPECT_EQ(bob->Size, 5);
+  ASSERT_TRUE(index.Find("Cy", position));
+  EXPECT_EQ(index.Entry(position).Offset, 7);
+  EXPECT_TRUE(index.Entry(position).Damaged);
+  ASSERT_TRUE(index.Find("Ann 9999", position));
+  EXPECT_EQ(index.Entry(position).Offset, 9999);
+  index.DestroyAll();
+  EXPECT_EQ(index.Count(), 0);
 }
 
 }  // namespace
