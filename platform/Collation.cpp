@@ -238,13 +238,9 @@ bool CompareByTable(const AsciiWeights& weights, std::string_view a, std::string
   return true;
 }
 
-}  // namespace
-
-int CompareKeys(std::string_view a, std::string_view b, int codePage) {
-  const AsciiWeights& weights = CurrentAsciiWeights();
-  if (int order = 0; weights.usable && CompareByTable(weights, a, b, order)) {
-    return order;
-  }
+// The collator's own comparison of a and b. Kept apart from CompareKeys, so that a comparison
+// the table decides does not prepare for it.
+[[gnu::noinline]] int CompareByCollator(std::string_view a, std::string_view b, int codePage) {
   UCollationResult result = UCOL_EQUAL;
   if (codePage == kUtf8CodePage || (IsAscii(a) && IsAscii(b))) {
     // ASCII text is its own UTF-8: the collator reads it as it stands.
@@ -263,6 +259,16 @@ int CompareKeys(std::string_view a, std::string_view b, int codePage) {
                           static_cast<int32_t>(right.size()));
   }
   return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
+}
+
+}  // namespace
+
+int CompareKeys(std::string_view a, std::string_view b, int codePage) {
+  const AsciiWeights& weights = CurrentAsciiWeights();
+  if (int order = 0; weights.usable && CompareByTable(weights, a, b, order)) {
+    return order;
+  }
+  return CompareByCollator(a, b, codePage);
 }
 
 int CompareKeys(std::string_view a, std::string_view b) {
