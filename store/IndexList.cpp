@@ -2,46 +2,40 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <limits>
-#include <new>
+#include <stdexcept>
 
 #include "platform/Collation.h"
 #include "store/StoreErrors.h"
 
 namespace lumbrel {
 
-void TByteBuffer::Append(std::string_view bytes) {
-  if (bytes.empty()) {
-    return;
+std::uint32_t TTextPages::Add(std::string_view text) {
+  std::size_t start = size_;
+  const std::size_t room = pages_.size() * kPageSize - start;
+  if (text.size() > room) {
+    start = pages_.size() * kPageSize;
+    const std::size_t pages = std::max<std::size_t>(1, (text.size() + kPageSize - 1) / kPageSize);
+    if (start + pages * kPageSize > std::numeric_limits<std::uint32_t>::max()) {
+      throw std::length_error("text pages full");
+    }
+    pages_.reserve(pages_.size() + pages);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(pages * kPageSize));
+    for (std::size_t i = 0; i < pages; ++i) {
+      pages_.push_back(blocks_.back().get() + i * kPageSize);
+    }
   }
-  // Bytes of this buffer (a key of the list added again) move with it when it grows.
-  const std::less<const char*> before;
-  const bool own = !before(bytes.data(), data_) && before(bytes.data(), data_ + size_);
-  const std::size_t from = own ? static_cast<std::size_t>(bytes.data() - data_) : 0;
-  if (size_ + bytes.size() > capacity_) {
-    Reserve(std::max({size_ + bytes.size(), capacity_ * 2, std::size_t{256}}));
+  if (!text.empty()) {
+    std::memcpy(pages_[start / kPageSize] + start % kPageSize, text.data(), text.size());
   }
-  std::memcpy(data_ + size_, own ? data_ + from : bytes.data(), bytes.size());
-  size_ += bytes.size();
+  size_ = start + text.size();
+  return static_cast<std::uint32_t>(start);
 }
 
-void TByteBuffer::Reserve(std::size_t capacity) {
-  if (capacity <= capacity_) {
-    return;
-  }
-  char* grown = static_cast<char*>(std::realloc(data_, capacity));
-  if (grown == nullptr) {
-    throw std::bad_alloc();
-  }
-  data_ = grown;
-  capacity_ = capacity;
-}
-
-void TByteBuffer::Swap(TByteBuffer& other) noexcept {
-  std::swap(data_, other.data_);
+void TTextPages::Swap(TTextPages& other) noexcept {
+  blocks_.swap(other.blocks_);
+  pages_.swap(other.pages_);
   std::swap(size_, other.size_);
-  std::swap(capacity_, other.capacity_);
 }
 
 void TMyStringList::CheckIndex(int index, int limit) const {
@@ -96,7 +90,7 @@ void TMyStringList::Delete(int index) {
 
 void TMyStringList::Clear() {
   std::vector<TItem>().swap(items_);
-  TByteBuffer().Swap(keys_);
+  TTextPages().Swap(keys_);
   deadBytes_ = 0;
   count_ = 0;
 }
@@ -190,13 +184,10 @@ int TMyStringList::CompareKeyText(std::string_view a, std::string_view b) const 
 }
 
 TMyStringList::TItem TMyStringList::Store(std::string_view key) {
-  if (keys_.Size() + key.size() > std::numeric_limits<std::uint32_t>::max()) {
+  if (key.size() > std::numeric_limits<std::uint32_t>::max()) {
     throw EStoreListError(kListIndexOutOfBounds);
   }
-  const TItem item{static_cast<std::uint32_t>(keys_.Size()),
-                   static_cast<std::uint32_t>(key.size())};
-  keys_.Append(key);
-  return item;
+  return {keys_.Add(key), static_cast<std::uint32_t>(key.size())};
 }
 
 void TMyStringList::Forget(const TItem& item) {
@@ -204,13 +195,10 @@ void TMyStringList::Forget(const TItem& item) {
   if (deadBytes_ < 4096 || deadBytes_ < keys_.Size() / 2) {
     return;
   }
-  TByteBuffer packed;
-  packed.Reserve(keys_.Size() - deadBytes_);
+  TTextPages packed;
   for (int i = 0; i < count_; ++i) {
     TItem& live = items_[i];
-    const std::string_view key = KeyOf(live);
-    live.start = static_cast<std::uint32_t>(packed.Size());
-    packed.Append(key);
+    live.start = packed.Add(KeyOf(live));
   }
   keys_.Swap(packed);
   deadBytes_ = 0;

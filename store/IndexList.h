@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,31 +11,27 @@
 
 namespace lumbrel {
 
-// Bytes that grow at their end. They grow with realloc, which moves a large block by mapping its
-// pages elsewhere rather than copying them, so that filling a buffer of many megabytes a few bytes
-// at a time copies next to nothing.
-class TByteBuffer {
+// Texts kept back to back in pages of 64 KiB that never move: adding one copies nothing already
+// there, and a text keeps its place, start and length, until the pages go. A text that does not fit
+// into what is left of a page starts the next one; one longer than a page gets pages of its own.
+class TTextPages {
  public:
-  TByteBuffer() = default;
-  TByteBuffer(TByteBuffer&& other) noexcept { Swap(other); }
-  TByteBuffer& operator=(TByteBuffer&& other) noexcept {
-    TByteBuffer().Swap(*this);
-    Swap(other);
-    return *this;
-  }
-  ~TByteBuffer() { std::free(data_); }
-
-  std::string_view View() const { return {data_, size_}; }
+  // Where the next text would start, and the bytes used so far.
   std::size_t Size() const { return size_; }
-  // Raises std::bad_alloc, the buffer as it was, when there is no room.
-  void Append(std::string_view bytes);
-  void Reserve(std::size_t capacity);
-  void Swap(TByteBuffer& other) noexcept;
+  // Adds text and gives its start. Raises std::bad_alloc, the pages as they were, when there is
+  // no room; a text that would start at 4 GiB or later raises std::length_error.
+  std::uint32_t Add(std::string_view text);
+  std::string_view At(std::uint32_t start, std::uint32_t length) const {
+    return length == 0 ? std::string_view()
+                       : std::string_view(pages_[start / kPageSize] + start % kPageSize, length);
+  }
+  void Swap(TTextPages& other) noexcept;
 
  private:
-  char* data_ = nullptr;
+  static constexpr std::size_t kPageSize = 64 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;  // a page each, or the pages of one long text
+  std::vector<char*> pages_;                     // where each page begins
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
 };
 
 // The store's own string list. Keys compare with CompareKeys in the list's code page (letter case
@@ -44,8 +39,8 @@ class TByteBuffer {
 // While sorted, keys stand in ascending order, are placed by binary search and the duplicates
 // policy applies. Bad positions raise EStoreListError 14; changing a key's place in a sorted
 // list raises EStoreListError 13.
-// The keys' bytes lie back to back in one buffer, each element holding where its key lies and
-// its object (not owned), so that a list of a million keys makes no allocation per key.
+// The keys' bytes lie back to back in pages, each element holding where its key lies and its
+// object (not owned), so that a list of a million keys makes no allocation per key.
 class TMyStringList : public TStrings {
  public:
   int Count() const override { return count_; }
@@ -104,9 +99,7 @@ class TMyStringList : public TStrings {
     std::uint32_t length = 0;
     TObject* entry = nullptr;
   };
-  std::string_view KeyOf(const TItem& item) const {
-    return keys_.View().substr(item.start, item.length);
-  }
+  std::string_view KeyOf(const TItem& item) const { return keys_.At(item.start, item.length); }
   void CheckIndex(int index, int limit) const;
   // Puts key's bytes at the end of keys_ and says where they lie.
   TItem Store(std::string_view key);
@@ -117,7 +110,7 @@ class TMyStringList : public TStrings {
   void Sort();
 
   std::vector<TItem> items_;  // its size is the capacity
-  TByteBuffer keys_;
+  TTextPages keys_;
   std::size_t deadBytes_ = 0;  // in keys_, of keys no element holds any more
   int count_ = 0;
   bool sorted_ = false;
