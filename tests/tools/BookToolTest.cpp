@@ -433,13 +433,15 @@ TEST_F(BookToolTest, DamagedBooksAreReportedByCheckAndNeverCrashTheOtherCommands
 }
 
 // A long list goes out in several large writes: the names on either side of each, accented
-// letters of a legacy book and escapes among them, come out whole and in order.
+// letters of a legacy book, come out whole and in order. The first mebibyte and more of the
+// list are names with an escape, the rest printable ones.
 TEST_F(BookToolTest, AListLongerThanOneWriteComesOutWhole) {
   std::vector<BookEntry> entries;
   std::string shown;
-  for (int i = 100000; i < 170000; ++i) {
-    entries.push_back({"\xC9mile\x01 " + std::to_string(i), 0, 25});
-    shown += "Émile\\x01 " + std::to_string(i) + "\n";
+  for (int i = 100000; i < 300000; ++i) {
+    const bool escaped = i < 200000;
+    entries.push_back({(escaped ? "\xC9mile\x01 " : "\xC9mile ") + std::to_string(i), 0, 25});
+    shown += (escaped ? "Émile\\x01 " : "Émile ") + std::to_string(i) + "\n";
   }
   WriteBytes(book_, BookBytes(NameBlock("Ann"), entries));
   const std::string listed = Done({"list", book_});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iostream>
 #include <optional>
 
 #include "ToolErrors.h"
@@ -44,18 +46,37 @@ std::uint64_t MayEscapeBits(std::uint64_t word) {
   return below(word, 0x20) | below(word ^ (0x7f * kOnes), 1) | below(word ^ (0xc2 * kOnes), 1);
 }
 
-// Whether text holds a byte MayEscape takes. Names are looked at eight bytes at a time, with
-// no branch per word, the last bytes as the word that ends the text.
+// The MayEscapeBits of text's words together, each word passed to take(place, word) on the
+// way: the words from the start, then the one that ends the text. text must be eight bytes or
+// more.
+template <typename Take>
+std::uint64_t EscapeBits(std::string_view text, Take&& take) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i + 8 <= text.size(); i += 8) {
+    const std::uint64_t word = WordAt(text, i);
+    take(i, word);
+    bits |= MayEscapeBits(word);
+  }
+  const std::uint64_t last = WordAt(text, text.size() - 8);
+  take(text.size() - 8, last);
+  return bits | MayEscapeBits(last);
+}
+
+// Whether text holds a byte MayEscape takes.
 bool MayHoldEscape(std::string_view text) {
   if (text.size() < 8) {
     return std::any_of(text.begin(), text.end(),
                        [](char c) { return MayEscape(static_cast<unsigned char>(c)); });
   }
-  std::uint64_t bits = MayEscapeBits(WordAt(text, text.size() - 8));
-  for (std::size_t i = 0; i + 8 <= text.size(); i += 8) {
-    bits |= MayEscapeBits(WordAt(text, i));
-  }
-  return bits != 0;
+  return EscapeBits(text, [](std::size_t, std::uint64_t) {}) != 0;
+}
+
+// Copies text, eight bytes or more, to to, which has room for it, looking at it on the way;
+// whether it holds no byte MayEscape takes.
+bool CopyPrintable(std::string_view text, char* to) {
+  return EscapeBits(text, [to](std::size_t at, std::uint64_t word) {
+           std::memcpy(to + at, &word, sizeof word);
+         }) == 0;
 }
 
 }  // namespace
@@ -93,6 +114,36 @@ std::string ToTerminal(std::string_view utf8) {
   std::string shown;
   AppendTerminal(shown, utf8);
   return shown;
+}
+
+TTerminalLines::TTerminalLines() : buffer_(new char[kSize]) {}
+
+void TTerminalLines::Add(std::string_view text) {
+  // A printable line, most of any list, is copied into place as it is looked at; one that
+  // needs escaping, is short or reaches past the buffer's end goes by way of escaped_.
+  if (text.size() >= 8 && kSize - used_ > text.size() &&
+      CopyPrintable(text, buffer_.get() + used_)) {
+    used_ += text.size();
+    buffer_[used_++] = '\n';
+    return;
+  }
+  escaped_.clear();
+  AppendTerminal(escaped_, text);
+  escaped_ += '\n';
+  for (std::string_view rest = escaped_; !rest.empty();) {
+    const std::size_t part = std::min(rest.size(), kSize - used_);
+    std::memcpy(buffer_.get() + used_, rest.data(), part);
+    used_ += part;
+    rest.remove_prefix(part);
+    if (used_ == kSize) {
+      Flush();
+    }
+  }
+}
+
+void TTerminalLines::Flush() {
+  std::cout.write(buffer_.get(), static_cast<std::streamsize>(used_));
+  used_ = 0;
 }
 
 std::string ShownArgument(std::string_view argument) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,24 @@ std::string FromTerminal(std::string_view typed, std::string_view what);
 std::string ToTerminal(std::string_view text);
 // The same, appended to out.
 void AppendTerminal(std::string& out, std::string_view text);
+
+// Lines of text (UTF-8) for standard output, each escaped as ToTerminal escapes it, gathered
+// and written in pieces of a mebibyte: a million names go out in a few dozen writes.
+class TTerminalLines {
+ public:
+  TTerminalLines();
+  // Adds text and a line break.
+  void Add(std::string_view text);
+  // Writes the lines added since the last write. Lines not flushed are never written.
+  void Flush();
+
+ private:
+  static constexpr std::size_t kSize = std::size_t{1} << 20;
+
+  std::unique_ptr<char[]> buffer_;  // kSize bytes; the first used_ of them are still to write
+  std::size_t used_ = 0;
+  std::string escaped_;  // a line with something to escape, or short
+};
 
 // A command-line argument as an error line shows it: its first 80 characters, escaped as
 // ToTerminal escapes them and each byte that is not UTF-8 as \xNN, then "..." when cut.
