@@ -1,5 +1,6 @@
 #include "store/ItemStore.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -90,6 +91,36 @@ std::vector<char> TItemStore::GetItem() {
     RaiseIndexError(kNotAStoreFile);
   }
   return block;
+}
+
+void TItemStore::ForEachItem(const std::function<void(int, std::span<const char>)>& each) {
+  constexpr long long kReadSize = 1 << 20;
+  if (index_.Count() == 0) {
+    return;
+  }
+  const auto [length, failure] = dataHandle_.Size();
+  if (failure != 0) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+  std::vector<char> read;
+  long long readStart = 0;  // where in the data file read's bytes begin
+  for (int position = 0; position < index_.Count(); ++position) {
+    const TIndex& entry = index_.Entry(position);
+    if (entry.Damaged || !BlockInside(entry.Offset, entry.Size, length)) {
+      RaiseIndexError(kNotAStoreFile);
+    }
+    const long long offset = entry.Offset;
+    if (offset < readStart ||
+        offset + entry.Size > readStart + static_cast<long long>(read.size())) {
+      readStart = offset;
+      read.resize(static_cast<std::size_t>(
+          std::min(std::max<long long>(entry.Size, kReadSize), length - offset)));
+      if (dataHandle_.Seek(readStart) != 0 || ReadExactly(dataHandle_, read.data(), read.size())) {
+        RaiseIndexError(kNotAStoreFile);
+      }
+    }
+    each(position, std::span<const char>(read).subspan(offset - readStart, entry.Size));
+  }
 }
 
 void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {

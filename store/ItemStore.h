@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,11 @@ class TItemStore : public TComponent {
   // The current item's data, ItemSize() bytes; nothing (after WarnNoData) on an empty store.
   // EStoreIndexError 2 when the data cannot be read.
   std::vector<char> GetItem();
+  // Hands every item's data to each, in key order, with its position: the bytes GetItem gives
+  // for it, read with one read for blocks that lie back to back rather than one each. The
+  // current item, the cache and its counts stay as they were; each must not change the store.
+  // EStoreIndexError 2 when a block cannot be read.
+  void ForEachItem(const std::function<void(int position, std::span<const char> data)>& each);
   // Adds an item and makes it current. The stored key is cut to 255 bytes at a character's end;
   // a character the book cannot hold is EStoreIndexError 19, an empty key or one with a zero
   // byte EStoreIndexError 17, a key already present (in any letter case)

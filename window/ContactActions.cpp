@@ -38,16 +38,12 @@ void TAddress::VisitWebSite(TEdit* field) {
 // One mail to every home e-mail address of the open book, read from the store: the shown
 // record and the list selection stay as they are.
 void TAddress::MailShotCurrentAddressBook1Click() {
-  const TStoreKeys names(*Addresses);
   std::vector<std::string> recipients;
-  for (int i = 0; i < names.Count(); ++i) {
-    if (Addresses->FindKey(names.Get(i))) {
-      std::string address = StoredRecord().HomeEMail;
-      if (!address.empty()) {
-        recipients.push_back(address);
-      }
+  ForEachStoredRecord([&](const TAddressRecord& person) {
+    if (!person.HomeEMail.empty()) {
+      recipients.push_back(person.HomeEMail);
     }
-  }
+  });
   std::string caption;
   for (const std::string& address : recipients) {
     caption += (caption.empty() ? "" : ",") + address;

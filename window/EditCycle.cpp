@@ -50,6 +50,13 @@ TAddressRecord TAddress::StoredRecord() const {
   return UnpackRecord(block.data(), static_cast<int>(block.size()), Addresses->CodePage());
 }
 
+void TAddress::ForEachStoredRecord(const std::function<void(const TAddressRecord&)>& each) const {
+  const int codePage = Addresses->CodePage();
+  Addresses->ForEachItem([&](int, std::span<const char> data) {
+    each(UnpackRecord(data.data(), static_cast<int>(data.size()), codePage));
+  });
+}
+
 void TAddress::ShowSelected() {
   std::string key = SelectedKey();
   if (!key.empty() && Addresses->FindKey(key)) {

@@ -25,15 +25,8 @@ void TAddress::FindEditKeyDown(std::uint16_t& key) {
 }
 
 void TAddress::OpenFind(const std::string& typed) {
-  if (people_.Count() == 0 && Addresses->ItemCount() > 0) {
-    const TStoreKeys keys(*Addresses);
-    for (int i = 0; i < keys.Count(); ++i) {
-      Addresses->FindKey(keys.Get(i));
-      people_.Add(StoredRecord());
-    }
-    if (const std::string selected = SelectedKey(); !selected.empty()) {
-      Addresses->FindKey(selected);  // the shown person is current again, as Accept expects
-    }
+  if (people_.Count() == 0) {
+    ForEachStoredRecord([this](const TAddressRecord& person) { people_.Add(person); });
   }
   if (!FindEdit->Visible()) {
     FindEdit->SetText(typed);

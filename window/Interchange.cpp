@@ -87,15 +87,8 @@ void TAddress::ExportBookasvCard1Click() {
     return;
   }
   ReadChangedBook();
-  const TStoreKeys keys(*Addresses);
   std::vector<TAddressRecord> people;
-  for (int i = 0; i < keys.Count(); ++i) {
-    Addresses->FindKey(keys.Get(i));
-    people.push_back(StoredRecord());
-  }
-  if (const std::string selected = SelectedKey(); !selected.empty()) {
-    Addresses->FindKey(selected);  // the shown person is current again, as Accept expects
-  }
+  ForEachStoredRecord([&](const TAddressRecord& person) { people.push_back(person); });
   if (int cause = WriteWholeFile(*name, VCardFile(people, TVCardVersion::k40))) {
     ShowMessage(FileErrorText(cause, 0, *name));
   }

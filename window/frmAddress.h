@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -235,6 +236,8 @@ class TAddress : public TForm {
   void ShowRecord(const TAddressRecord& record);
   // The record of the store's current item.
   TAddressRecord StoredRecord() const;
+  // Hands each person of the open book to each, in key order; the current item stays.
+  void ForEachStoredRecord(const std::function<void(const TAddressRecord&)>& each) const;
   // The name field's text as a key.
   std::string ShownName() const;
   // Packs the shown fields and adds them to store under name.

@@ -6,6 +6,7 @@
 namespace lumbrel {
 namespace {
 
+using testing::BookBytes;
 using testing::kExampleBook;
 using testing::StoreErrorOf;
 
@@ -66,6 +67,29 @@ TEST_F(Engine, AnEmptyKeyOrOneWithAZeroByteIsRefused) {
     }
   }
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann"}));
+}
+
+TEST_F(Engine, EveryItemIsReadInKeyOrderWhereverItsBlockLiesAndTheCurrentOneStays) {
+  // Big's block is larger than one read; the others lie after it, out of key order.
+  const std::string big(1536 * 1024, 'x');
+  const std::int32_t b = static_cast<std::int32_t>(big.size());
+  OpenBook(BookBytes(big + std::string("bob\0ann\0cy\0", 11),
+                     {{"Cy", b + 8, 3}, {"Bob", b, 4}, {"Big", 0, b}, {"Ann", b + 4, 4}}));
+  ASSERT_TRUE(store_.FindKey("Bob"));
+  Record();
+  std::vector<std::string> read;
+  store_.ForEachItem([&](int position, std::span<const char> data) {
+    read.push_back(std::to_string(position) + " " + std::string(data.begin(), data.end()));
+  });
+  EXPECT_EQ(read, (std::vector<std::string>{std::string("0 ann\0", 6), "1 " + big,
+                                            std::string("2 bob\0", 6), std::string("3 cy\0", 5)}));
+  EXPECT_TRUE(events_.empty());
+  EXPECT_EQ(store_.CurrentKey(), "Bob");
+  EXPECT_EQ(Data(), std::string("bob\0", 4));
+
+  OpenBook(BookBytes("ab", {{"Bob", 1, 5}, {"Ann", 0, 2}}), "damaged.rir");  // Bob's lies outside
+  EXPECT_EQ(StoreErrorOf([&] { store_.ForEachItem([](int, std::span<const char>) {}); }),
+            "EStoreIndexError 2");
 }
 
 TEST_F(Engine, AKeyIsCutTo255Characters) {
