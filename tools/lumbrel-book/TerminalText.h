@@ -30,7 +30,7 @@ class TTerminalLines {
 
   std::unique_ptr<char[]> buffer_;  // kSize bytes; the first used_ of them are still to write
   std::size_t used_ = 0;
-  std::string escaped_;  // a line with something to escape, or short
+  std::string escaped_;  // a line going in by way of AppendTerminal
 };
 
 // A command-line argument as an error line shows it: its first 80 characters, escaped as
