@@ -231,9 +231,8 @@ TIndexList::~TIndexList() {
   DestroyAll();
 }
 
-int TIndexList::AddEntry(std::string key, std::unique_ptr<TIndex> entry) {
-  TIndex* placed = Place(*entry);
-  entry.reset();
+int TIndexList::AddEntry(std::string_view key, const TIndex& entry) {
+  TIndex* placed = Place(entry);
   try {
     const int index = AddKey(key);
     PutObject(index, placed);

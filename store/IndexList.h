@@ -140,9 +140,9 @@ class TIndexList : public TMyStringList {
 
   // An entry keeps its address from its add to its removal (the cache knows a block by it).
   TIndex& Entry(int index) const { return *static_cast<TIndex*>(GetObject(index)); }
-  // Adds key with a copy of entry, which goes, and returns the position. When the add fails the
-  // error passes on.
-  int AddEntry(std::string key, std::unique_ptr<TIndex> entry);
+  // Adds key with a copy of entry and returns the position. When the add fails the error passes
+  // on.
+  int AddEntry(std::string_view key, const TIndex& entry);
   // Destroys the entry at index and removes its element.
   void Remove(int index);
   // Destroys every entry and empties the list.

@@ -93,7 +93,7 @@ bool IndexSectionReader::ReadEntries(const EntrySink& add) {
       if (zero == nullptr || (!last && zero + kEntryOverhead > end)) {
         break;
       }
-      add(std::string(key, std::min<std::size_t>(zero - key, kMaxKeyLength)),
+      add(std::string_view(key, std::min<std::size_t>(zero - key, kMaxKeyLength)),
           ReadEntryFields(zero, end));
       place = (zero - buffer_) + kEntryOverhead;
     }

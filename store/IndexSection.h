@@ -62,7 +62,7 @@ inline EntryFields ReadEntryFields(const char* zero, const char* end) {
 // caller's buffer of more than kIndexHeadroom bytes.
 class IndexSectionReader {
  public:
-  using EntrySink = std::function<void(std::string key, const EntryFields& fields)>;
+  using EntrySink = std::function<void(std::string_view key, const EntryFields& fields)>;
 
   IndexSectionReader(TFile& file, long long length, char* buffer, std::size_t size);
   // Reads the count word; false when the section is shorter than four bytes or unreadable.

@@ -141,15 +141,11 @@ void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
   if (!FitsDataSection(end, size)) {
     RaiseIndexError(kCannotExtend);
   }
-  std::unique_ptr<TIndex> entry;
-  try {
-    entry = std::make_unique<TIndex>(static_cast<std::int32_t>(end), size);
-  } catch (const std::bad_alloc&) {
-    RaiseIndexError(kIndexOutOfMemory);
-  }
   int position = 0;
   try {
-    position = index_.AddEntry(stored, std::move(entry));
+    position = index_.AddEntry(stored, TIndex(static_cast<std::int32_t>(end), size));
+  } catch (const std::bad_alloc&) {
+    RaiseIndexError(kIndexOutOfMemory);
   } catch (const std::exception&) {
     RaiseIndexError(kDuplicateKeys);
   }

@@ -215,12 +215,11 @@ void TItemStore::ReadIndexFile() {
   index_.SetSorted(false);
   index_.SetCapacity(expected);
   TEncodingDecision encoding;
-  const bool whole = reader.ReadEntries([&](std::string key, const EntryFields& fields) {
+  const bool whole = reader.ReadEntries([&](std::string_view key, const EntryFields& fields) {
     const bool inside = BlockInside(fields.offset, fields.size, dataLength);
     encoding.Add(key, {fields.offset, fields.size}, inside, fields.utf8);
     try {
-      index_.AddEntry(std::move(key),
-                      std::make_unique<TIndex>(fields.offset, fields.size, !inside));
+      index_.AddEntry(key, TIndex(fields.offset, fields.size, !inside));
     } catch (const std::exception&) {
       RaiseIndexError(kIndexOutOfMemory);
     }

@@ -44,8 +44,8 @@ class IndexSectionFile : public ::testing::Test {
                               buffer.size());
     entries_.clear();
     return reader.ReadCount(count_) &&
-           reader.ReadEntries([this](const std::string& key, const EntryFields& fields) {
-             entries_.push_back({key, fields.offset, fields.size, fields.utf8});
+           reader.ReadEntries([this](std::string_view key, const EntryFields& fields) {
+             entries_.push_back({std::string(key), fields.offset, fields.size, fields.utf8});
            });
   }
 

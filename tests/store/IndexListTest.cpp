@@ -58,8 +58,8 @@ TEST_F(KeyList, FindGivesTheKeysPositionOrWhereItWouldGo) {
 
 TEST_F(KeyList, ASortedListRejectsAKeyThatDiffersOnlyInLetterCase) {
   TIndexList index;
-  index.AddEntry("Smith", std::make_unique<TIndex>(0, 10));
-  EXPECT_EQ(ListError([&] { index.AddEntry("smith", std::make_unique<TIndex>(10, 5)); }), 12);
+  index.AddEntry("Smith", TIndex(0, 10));
+  EXPECT_EQ(ListError([&] { index.AddEntry("smith", TIndex(10, 5)); }), 12);
   ASSERT_EQ(index.Count(), 1);
   EXPECT_EQ(index.Get(0), "Smith");
   EXPECT_EQ(index.Entry(0).Offset, 0);
@@ -281,14 +281,14 @@ TEST_F(KeyList, AnUnsortedListFindsTheFirstEqualKeyByScanning) {
 // The cache knows an item's block by the address of its entry.
 TEST_F(KeyList, AnEntryKeepsItsPlaceWhileOthersComeAndGo) {
   TIndexList index;
-  index.AddEntry("Bob", std::make_unique<TIndex>(10, 5));
+  index.AddEntry("Bob", TIndex(10, 5));
   const TIndex* bob = &index.Entry(0);
   for (int i = 0; i < 10000; ++i) {  // more entries than one block holds
-    index.AddEntry("Ann " + std::to_string(i), std::make_unique<TIndex>(i, 1));
+    index.AddEntry("Ann " + std::to_string(i), TIndex(i, 1));
   }
-  EXPECT_EQ(ListError([&] { index.AddEntry("BOB", std::make_unique<TIndex>(0, 0)); }), 12);
+  EXPECT_EQ(ListError([&] { index.AddEntry("BOB", TIndex(0, 0)); }), 12);
   index.Remove(0);
-  index.AddEntry("Cy", std::make_unique<TIndex>(7, 3, true));
+  index.AddEntry("Cy", TIndex(7, 3, true));
 
   EXPECT_EQ(index.Count(), 10001);
   int position = -1;
