@@ -82,6 +82,15 @@ class TStoreReader {
   }
   // The key at position (0 to Count()-1); it lives as long as the reader.
   std::string_view Key(int position) const;
+  // Hands each key to take, in key order.
+  template <class Take>
+  void ForEachKey(Take&& take) const {
+    Entries();
+    PutInKeyOrder();
+    for (const Entry& entry : entries_) {
+      take(KeyOf(entry));
+    }
+  }
   // The position of the key equal to key (UTF-8; letter case ignored; of several equal keys,
   // the one spelled exactly as key); false when there is none or the book cannot hold key.
   bool Find(std::string_view key, int& position) const;

@@ -75,12 +75,13 @@ template <typename Take>
 void TBook::ForEachKey(std::string_view filter, Take&& take) const {
   filter = CutText(filter, kMaxKeyLength, kUtf8CodePage);
   std::string decoded;  // a key of a legacy code page, in UTF-8
-  for (int i = 0; i < reader_->Count(); ++i) {
-    const std::string_view key = DecodeText(reader_->Key(i), reader_->CodePage(), decoded);
+  const int codePage = reader_->CodePage();
+  reader_->ForEachKey([&](std::string_view stored) {
+    const std::string_view key = DecodeText(stored, codePage, decoded);
     if (filter.empty() || KeyMatches(key, filter)) {
       take(key);
     }
-  }
+  });
 }
 
 }  // namespace lumbrel
