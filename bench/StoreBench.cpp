@@ -163,8 +163,8 @@ void WindowOpen(benchmark::State& state) {
   }
 }
 
-// The address window's end with a book of n names that nothing changed: the index saved, the
-// data packed and the book closed.
+// The address window's end with a book of n names that nothing changed: the book closed, as
+// the program closes it when it ends.
 void WindowQuit(benchmark::State& state) {
   const std::string book = Book(static_cast<int>(state.range(0)));
   TItemStore store;
@@ -172,8 +172,6 @@ void WindowQuit(benchmark::State& state) {
     state.PauseTiming();
     store.SetFileName(book);
     state.ResumeTiming();
-    store.SaveIndex();
-    store.Pack();
     store.SetFileName("");
   }
 }

@@ -95,7 +95,7 @@ rows=(
   "\`pack\` / \`cp book copy\`"
   "\`add\` one person / \`cp book copy && sync copy\`"
   "\`pack\` / \`cp book copy && sync copy\`"
-  "window start (open + fill the list) / \`cp book copy\`"
+  "window start (the book opened, the name list its view) / \`cp book copy\`"
   "window quit, nothing changed / \`cp book copy\`"
   "window: heap bytes per name (not a ratio)"
 )
