@@ -1,6 +1,7 @@
-// bench_books N FOLDER: writes the synthetic book of N people as FOLDER/book.rir and the same
-// people as FOLDER/people.db, an SQLite table people(name, data) keyed by name without letter
-// case, for side-by-side timing. Prints the name of one person in the middle of the book.
+// bench_books N FOLDER: writes the synthetic book of N people as FOLDER/book.rir, the same book
+// with some dead space (which packing drops) as FOLDER/unpacked.rir, and the same people as
+// FOLDER/people.db, an SQLite table people(name, data) keyed by name without letter case, for
+// side-by-side timing. Prints the name of one person in the middle of the book.
 
 #include <sqlite3.h>
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   const std::string folder = argv[2];
   const std::vector<int> people = SyntheticPeopleInKeyOrder(n);
   if (!WriteSyntheticBook(folder + "/book.rir", people) ||
+      !WriteSyntheticBook(folder + "/unpacked.rir", people, 4096) ||
       !WritePeopleDatabase(folder + "/people.db", people)) {
     std::fprintf(stderr, "bench_books: cannot write the books in %s\n", folder.c_str());
     return 1;

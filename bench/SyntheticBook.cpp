@@ -72,8 +72,9 @@ std::vector<int> SyntheticPeopleInKeyOrder(int n) {
   return people;
 }
 
-bool WriteSyntheticBook(const std::string& fileName, const std::vector<int>& peopleInKeyOrder) {
-  std::string data;
+bool WriteSyntheticBook(const std::string& fileName, const std::vector<int>& peopleInKeyOrder,
+                        int deadBytes) {
+  std::string data(static_cast<std::size_t>(deadBytes), '-');
   std::vector<std::int32_t> offsets;
   for (int person : peopleInKeyOrder) {
     offsets.push_back(static_cast<std::int32_t>(data.size()));

@@ -16,7 +16,9 @@ std::string SyntheticRecord(int i);
 std::vector<int> SyntheticPeopleInKeyOrder(int n);
 // Writes a packed book of persons 0 to n-1 straight in the store file's layout: blocks in
 // ascending key order, index entries from the greatest key down, each with the UTF-8 mark as a
-// store writes a UTF-8 book. False when the file cannot be written.
-bool WriteSyntheticBook(const std::string& fileName, const std::vector<int>& peopleInKeyOrder);
+// store writes a UTF-8 book; deadBytes bytes of dead space stand before the first block. False
+// when the file cannot be written.
+bool WriteSyntheticBook(const std::string& fileName, const std::vector<int>& peopleInKeyOrder,
+                        int deadBytes = 0);
 
 }  // namespace lumbrel::bench

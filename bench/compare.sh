@@ -84,6 +84,8 @@ pair() {
 }
 
 copy_book() { cp "$work/book.rir" "$work/work.rir"; }
+# The same book with dead space, which pack drops.
+copy_unpacked() { cp "$work/unpacked.rir" "$work/work.rir"; }
 copy_db() { cp "$work/people.db" "$work/work.db"; }
 
 rows=(
@@ -92,9 +94,10 @@ rows=(
   "\`show NAME\` / SQLite point query"
   "\`add\` one person / SQLite INSERT"
   "\`add\` one person / \`cp book copy\`"
-  "\`pack\` / \`cp book copy\`"
+  "\`pack\` of a book with dead space / \`cp book copy\`"
   "\`add\` one person / \`cp book copy && sync copy\`"
-  "\`pack\` / \`cp book copy && sync copy\`"
+  "\`pack\` of a book with dead space / \`cp book copy && sync copy\`"
+  "\`pack\` of a packed book (nothing to write) / \`cp book copy\`"
   "window start (the book opened, the name list its view) / \`cp book copy\`"
   "window quit, nothing changed / \`cp book copy\`"
   "window: heap bytes per name (not a ratio)"
@@ -117,13 +120,14 @@ for n in "$@"; do
     "sqlite3 '$db' \"SELECT data FROM people WHERE name = '$quoted'\"")
   figure[3,$n]=$(pair "$runs" copy_book "$add" copy_db "$insert")
   figure[4,$n]=$(pair "$runs" copy_book "$add" none "cp '$book' '$work/copy.rir'")
-  figure[5,$n]=$(pair "$runs" copy_book "'$book_tool' pack '$work/work.rir'" none \
-    "cp '$book' '$work/copy.rir'")
+  pack="'$book_tool' pack '$work/work.rir'"
+  figure[5,$n]=$(pair "$runs" copy_unpacked "$pack" none "cp '$book' '$work/copy.rir'")
   # add and pack put the new book on the disk before it replaces the old one; so does this cp.
   copy_synced="cp '$book' '$work/copy.rir' && sync '$work/copy.rir'"
   figure[6,$n]=$(pair "$runs" copy_book "$add" none "$copy_synced")
-  figure[7,$n]=$(pair "$runs" copy_book "'$book_tool' pack '$work/work.rir'" none "$copy_synced")
-  read -r figure[8,$n] figure[9,$n] figure[10,$n] < <(window_figures "$n")
+  figure[7,$n]=$(pair "$runs" copy_unpacked "$pack" none "$copy_synced")
+  figure[8,$n]=$(pair "$runs" copy_book "$pack" none "cp '$book' '$work/copy.rir'")
+  read -r figure[9,$n] figure[10,$n] figure[11,$n] < <(window_figures "$n")
   rm -f "$work"/work.rir "$work"/work.db "$work"/copy.rir
 done
 

@@ -81,6 +81,7 @@ int TStoreEditor::Add(std::string_view text, std::vector<char> data) {
   if (FindStored(key, position)) {
     RaiseIndexError(kDuplicateKeys);
   }
+  changed_ = true;
   const std::string& stored = addedKeys_.emplace_back(key);
   newData_.push_back(std::move(data));
   items_.insert(items_.begin() + position, {stored, {0, 0}, static_cast<int>(newData_.size()) - 1});
@@ -89,15 +90,21 @@ int TStoreEditor::Add(std::string_view text, std::vector<char> data) {
 
 void TStoreEditor::Change(int position, std::vector<char> data) {
   Item& item = items_.at(static_cast<std::size_t>(position));
+  changed_ = true;
   newData_.push_back(std::move(data));
   item.data = static_cast<int>(newData_.size()) - 1;
 }
 
 void TStoreEditor::Delete(int position) {
   items_.erase(items_.begin() + position);
+  changed_ = true;
 }
 
 std::string TStoreEditor::Commit() {
+  // The bytes would be the same.
+  if (!changed_ && old_ && old_->InWrittenForm()) {
+    return fileName_;
+  }
   // The blocks kept from the old file must be whole before anything is written.
   long long dataLength = 0;
   for (const Item& item : items_) {

@@ -46,7 +46,8 @@ class TStoreEditor {
   int Add(std::string_view key, std::vector<char> data);
   void Change(int position, std::vector<char> data);
   void Delete(int position);
-  // Writes the new store file and gives the name written: the file's own, or, when the file
+  // Writes the new store file and gives the name written: the file's own (and nothing written
+  // when nothing changed and the file is as a store writes it already), or, when the file
   // changed on disk since it was opened, "1." + its name ("1." again for as long as that is
   // taken), as a store closing its file does. EStoreIndexError 2, and nothing written, when a
   // block to keep lies outside the data section; EStoreFileError when writing fails, the old
@@ -72,6 +73,7 @@ class TStoreEditor {
   std::vector<Item> items_;
   std::deque<std::string> addedKeys_;  // the keys of added items, which items_ points into
   std::vector<std::vector<char>> newData_;
+  bool changed_ = false;
 };
 
 }  // namespace lumbrel

@@ -39,7 +39,7 @@ void TStoreReader::ReadIndexSection() {
   if (size.cause != 0) {
     RaiseFileError(size.cause, 0);
   }
-  const long long fileLength = size.value;
+  const long long fileLength = fileLength_ = size.value;
   // Reads a section's magic and length at place; the length must fit in what the file holds.
   auto sectionHeader = [&](long long place, std::string_view magic) {
     char header[8];
@@ -102,16 +102,43 @@ void TStoreReader::PutInKeyOrder() const {
     return;
   }
   ordered_ = true;
-  const bool descending =
+  descending_ =
       std::adjacent_find(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
         return CompareKeys(KeyOf(a), KeyOf(b), codePage_) < 0;
       }) == entries_.end();
   std::reverse(entries_.begin(), entries_.end());
-  if (!descending) {
+  if (!descending_) {
     std::stable_sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
       return CompareKeys(KeyOf(a), KeyOf(b), codePage_) < 0;
     });
   }
+}
+
+bool TStoreReader::InWrittenForm() const {
+  Entries();
+  PutInKeyOrder();
+  if (!descending_ || fileLength_ != 16 + dataLength_ + static_cast<long long>(sectionLength_) ||
+      GetInt32(section_) != Count()) {
+    return false;
+  }
+  long long packedLength = 0;
+  std::size_t indexLength = 4;
+  for (const Entry& entry : entries_) {
+    const std::size_t keyLength = entry.zeroAt - entry.keyAt;
+    if (keyLength > kMaxKeyLength || entry.zeroAt + kEntryOverhead > sectionLength_) {
+      return false;
+    }
+    const char* const zero = section_ + entry.zeroAt;
+    const EntryFields fields = EntryFieldsAfter(zero);
+    const bool unmarked = GetInt32(zero + 9) == 0;
+    if (fields.offset != packedLength || fields.size < 0 ||
+        !(codePage_ == kUtf8CodePage ? fields.utf8 : unmarked)) {
+      return false;
+    }
+    packedLength += fields.size;
+    indexLength += keyLength + kEntryOverhead;
+  }
+  return packedLength == dataLength_ && indexLength == sectionLength_;
 }
 
 const TStoreReader::Entry& TStoreReader::EntryAt(int position) const {

@@ -108,6 +108,10 @@ class TStoreReader {
     return place.offset >= 0 && place.size >= 0 &&
            static_cast<long long>(place.offset) + place.size <= dataLength_;
   }
+  // Whether the file is byte for byte the one a store writes for these items: the blocks packed
+  // in key order, the index greatest key first with no end marker, every entry's last word the
+  // mark of the book's encoding, nothing after the index.
+  bool InWrittenForm() const;
   // The open store file, for copying blocks out of it; its data section starts at byte 8.
   TFile& File() { return file_; }
 
@@ -142,6 +146,7 @@ class TStoreReader {
 
   std::string fileName_;
   mutable TFile file_;  // read from when the encoding is decided
+  long long fileLength_ = 0;
   long long dataLength_ = 0;
   const char* section_ = nullptr;  // the index section, mapped or read
   TMappedBytes mappedSection_;
@@ -150,6 +155,7 @@ class TStoreReader {
   mutable std::vector<Entry, TLargeAllocator<Entry>> entries_;
   mutable bool parsed_ = false;
   mutable bool ordered_ = false;
+  mutable bool descending_ = false;  // the entries stood greatest key first in the file
   // What the last Find found while the entries were unordered: its position in key order and
   // its index in file order, so reading it needs no ordering.
   struct {

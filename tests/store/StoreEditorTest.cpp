@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "tests/store/StoreFixture.h"
@@ -71,6 +72,52 @@ TEST_F(StoreEditorTest, PackingDropsDeadSpaceAndPutsBlocksInKeyOrder) {
   TStoreEditor editor(Book(), false);
   EXPECT_EQ(editor.Commit(), Book());
   EXPECT_EQ(ReadBytes(Book()), kStoredExampleBook);
+}
+
+// With nothing changed, a book already as a store writes it is left alone (its bytes would be
+// the same); a book that differs from that form in any way is written in it.
+TEST_F(StoreEditorTest, ACommitOfNothingRewritesOnlyABookNotInTheFormAStoreWrites) {
+  const std::string legacy = BookBytes(std::string("\xC9\0", 2), {{"\xC9mile", 0, 2}});
+  const std::string unmarkedLegacy = legacy;
+  std::string markedLegacy = legacy;
+  markedLegacy.replace(markedLegacy.size() - 4, 4, "UTF8");
+  std::string countOff = kStoredExampleBook;
+  PutInt32(countOff.data() + 21, 3);
+  std::string withEndMarker = kStoredExampleBook + '\0';
+  PutInt32(withEndMarker.data() + 17, GetInt32(withEndMarker.data() + 17) + 1);
+  const struct {
+    const char* what;
+    std::string book;
+    std::string written;  // what the commit leaves
+  } cases[] = {
+      {"as a store writes it", kStoredExampleBook, kStoredExampleBook},
+      {"a legacy book as a store writes it", unmarkedLegacy, unmarkedLegacy},
+      {"without the marks", kExampleBook, kStoredExampleBook},
+      {"a legacy book with a mark", markedLegacy, unmarkedLegacy},
+      {"a count that is not the entries'", countOff, kStoredExampleBook},
+      {"an end marker", withEndMarker, kStoredExampleBook},
+      {"a byte after the index", kStoredExampleBook + 'x', kStoredExampleBook},
+      {"dead space", StoredBookBytes(std::string("ab\0c\0--", 7), {{"Bob", 3, 2}, {"Ann", 0, 3}}),
+       kStoredExampleBook},
+      {"blocks out of key order",
+       StoredBookBytes(std::string("c\0ab\0", 5), {{"Bob", 0, 2}, {"Ann", 2, 3}}),
+       kStoredExampleBook},
+      {"entries out of order",
+       StoredBookBytes(std::string("ab\0c\0", 5), {{"Ann", 0, 3}, {"Bob", 3, 2}}),
+       kStoredExampleBook},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(Book(), c.book);
+    const std::filesystem::file_time_type before =
+        std::filesystem::last_write_time(Book()) - std::chrono::seconds(10);
+    std::filesystem::last_write_time(Book(), before);
+    TStoreEditor editor(Book(), false);
+    EXPECT_EQ(editor.Commit(), Book());
+    EXPECT_EQ(ReadBytes(Book()), c.written);
+    EXPECT_EQ(std::filesystem::last_write_time(Book()) == before, c.book == c.written)
+        << "written only when the bytes change";
+  }
 }
 
 TEST_F(StoreEditorTest, ReadsOldAndNewDataAndRefusesKeysAStoreRefuses) {
