@@ -99,7 +99,9 @@ const std::vector<TCommand>& Table() {
       {"pack",
        "pack BOOK",
        "compact a book's file",
-       std::string("Writes the book's file anew with only the records in use.\n\n") + kBookHelp,
+       std::string("Writes the book's file anew with only the records in use; a book that holds\n"
+                   "nothing else already is left as it is.\n\n") +
+           kBookHelp,
        {{"BOOK"}, {}, {}},
        RunPack},
       {"convert",
