@@ -208,7 +208,7 @@ TEST_F(StoreReaderTest, ALookupInTheIndexSectionFindsWhatASearchOverAllEntriesFi
   std::mt19937 random(11);
   std::vector<std::string> keys = {"UTF8", "utf8", "UTF8UTF8", "xUTF8", std::string(255, 'z')};
   for (int i = 0; i < 3000; ++i) {
-    std::string key = "k" + std::to_string(random() % 100000);
+    std::string key = 'k' + std::to_string(random() % 100000);
     if (i % 3 == 0) {
       key.insert(random() % (key.size() + 1), i % 2 == 0 ? "UTF8" : "utf8");
     }
