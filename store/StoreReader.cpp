@@ -248,7 +248,11 @@ std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_vi
   const char* lo = section_ + 4;
   const char* hi = end;
   while (const char* probe = MarkedEntryAfter(lo + (hi - lo) / 2, hi)) {
-    if (CompareKeys(keyAt(probe, zeroAfter(probe)), *key, kUtf8CodePage) > 0) {
+    const char* zero = zeroAfter(probe);
+    if (zero == nullptr) {
+      return std::nullopt;  // a key cut by the section's end
+    }
+    if (CompareKeys(keyAt(probe, zero), *key, kUtf8CodePage) > 0) {
       lo = probe;
     } else {
       hi = probe;

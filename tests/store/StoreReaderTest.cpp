@@ -245,6 +245,8 @@ TEST_F(StoreReaderTest, ALookupInTheIndexSectionFindsWhatASearchOverAllEntriesFi
   TStoreReader damaged(Book());
   EXPECT_TRUE(damaged.Lookup(keys.back()).has_value());
   EXPECT_EQ(StoreErrorOf([&] { damaged.Count(); }), "EStoreIndexError 2");
+  // A name that would stand after every other one meets the cut key: the book is refused.
+  EXPECT_EQ(StoreErrorOf([&] { TStoreReader(Book()).Lookup("a"); }), "EStoreIndexError 2");
 }
 
 TEST_F(StoreReaderTest, ABlockOutsideTheDataIsReportedNotReadPast) {
