@@ -231,7 +231,10 @@ std::optional<TStoreReader::TFound> TStoreReader::Lookup(std::string_view key) {
 std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_view text) const {
   // Offsets and sizes below this value cannot hold the bytes of the mark.
   constexpr long long kMarkFree = 0x38465455;
-  if (dataLength_ >= kMarkFree || sectionLength_ < 4) {
+  // A section a store wrote ends with its last entry's mark, not with an end marker.
+  if (dataLength_ >= kMarkFree || sectionLength_ < 4 + kEntryOverhead ||
+      std::string_view(section_ + sectionLength_ - kUtf8Mark.size(), kUtf8Mark.size()) !=
+          kUtf8Mark) {
     return std::nullopt;
   }
   const std::optional<std::string> key = StoredKey(text, kUtf8CodePage);

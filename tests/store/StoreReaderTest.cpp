@@ -237,16 +237,27 @@ TEST_F(StoreReaderTest, ALookupInTheIndexSectionFindsWhatASearchOverAllEntriesFi
       EXPECT_EQ(found->codePage, kUtf8CodePage);
     }
   }
-  // The search reads only the entries it needs: a key cut by the section's end is not met.
+  // The search reads only the entries it needs: an entry far from the name, without the mark and
+  // holding a legacy byte, makes the whole book legacy for a full reading only.
+  std::vector<BookEntry> mixed = entries;
+  for (BookEntry& entry : mixed) {
+    entry.utf8 = true;
+  }
+  BookEntry& unmarked = mixed[mixed.size() - 2];
+  unmarked.utf8 = false;
+  std::string data(keys.size(), 'd');
+  data[static_cast<std::size_t>(unmarked.offset)] = '\xE9';
+  WriteBytes(Book(), BookBytes(data, mixed));
+  const std::optional<TStoreReader::TFound> found = TStoreReader(Book()).Lookup(keys.back());
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->codePage, kUtf8CodePage);
+  EXPECT_EQ(TStoreReader(Book()).CodePage(), LegacyCodePage());
+  // A section that does not end as a store ends it (here a key cut by its end) is read whole.
   std::string cut = book + "cut";
   const std::size_t indexLengthAt = 8 + keys.size() + 4;
   PutInt32(cut.data() + indexLengthAt, GetInt32(cut.data() + indexLengthAt) + 3);
   WriteBytes(Book(), cut);
-  TStoreReader damaged(Book());
-  EXPECT_TRUE(damaged.Lookup(keys.back()).has_value());
-  EXPECT_EQ(StoreErrorOf([&] { damaged.Count(); }), "EStoreIndexError 2");
-  // A name that would stand after every other one meets the cut key: the book is refused.
-  EXPECT_EQ(StoreErrorOf([&] { TStoreReader(Book()).Lookup("a"); }), "EStoreIndexError 2");
+  EXPECT_EQ(StoreErrorOf([&] { TStoreReader(Book()).Lookup(keys.back()); }), "EStoreIndexError 2");
 }
 
 TEST_F(StoreReaderTest, ABlockOutsideTheDataIsReportedNotReadPast) {
