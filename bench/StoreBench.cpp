@@ -123,17 +123,6 @@ void AcceptCycle(benchmark::State& state) {
   }
 }
 
-void Close(benchmark::State& state) {
-  const std::string book = Book(static_cast<int>(state.range(0)));
-  TItemStore store;
-  for (auto _ : state) {
-    state.PauseTiming();
-    store.SetFileName(book);
-    state.ResumeTiming();
-    store.SetFileName("");
-  }
-}
-
 // The bytes of heap memory in use, mapped blocks included.
 double HeapInUse() {
   const struct mallinfo2 heap = ::mallinfo2();
@@ -163,8 +152,7 @@ void WindowOpen(benchmark::State& state) {
   }
 }
 
-// The address window's end with a book of n names that nothing changed: the book closed, as
-// the program closes it when it ends.
+// Closing a book of n names that nothing changed, as the address window does at its end.
 void WindowQuit(benchmark::State& state) {
   const std::string book = Book(static_cast<int>(state.range(0)));
   TItemStore store;
@@ -177,11 +165,16 @@ void WindowQuit(benchmark::State& state) {
 }
 
 BENCHMARK(WindowOpen)->Arg(0)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(WindowQuit)->Arg(0)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowQuit)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndFillKeyList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindAndGetItem)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AcceptCycle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Close)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lumbrel
