@@ -11,6 +11,27 @@
 #include "store/Transfer.h"
 
 namespace lumbrel {
+namespace {
+
+// Of the keys equal to key, met in file order, the one a lookup chooses. In key order equal keys
+// stand in the reverse of their file order, so it is the last spelled exactly as key, else the
+// last of them.
+class TEqualKeyChoice {
+ public:
+  // Whether stored, equal to key and met after those before, becomes the choice.
+  bool Takes(std::string_view stored, std::string_view key) {
+    if (exact_ && stored != key) {
+      return false;
+    }
+    exact_ = stored == key;
+    return true;
+  }
+
+ private:
+  bool exact_ = false;  // the choice is spelled exactly as key
+};
+
+}  // namespace
 
 TStoreReader::TStoreReader(std::string fileName, OpenMode mode) : fileName_(std::move(fileName)) {
   if (int cause = file_.Open(fileName_, mode)) {
@@ -174,14 +195,13 @@ bool TStoreReader::Find(std::string_view text, int& position) const {
     found_ = {position, last - position};
     return true;
   }
-  // An index out of order can hide the key from the search: then the entries are scanned once.
-  // In key order, equal keys stand in the reverse of their file order, so the one FindEqualKey
-  // would choose is the last in the file spelled exactly as key, else the last of them.
+  // An index out of order can hide the key from the search: then the entries are scanned once,
+  // choosing as FindEqualKey would.
   int below = 0;       // entries whose key comes before key
   int equal = 0;       // entries whose key equals key
   int chosen = -1;     // the chosen equal entry, in file order
   int upToChosen = 0;  // equal entries up to and including the chosen one
-  bool exact = false;
+  TEqualKeyChoice choice;
   for (int i = 0; i < Count(); ++i) {
     const std::string_view stored = KeyOf(entries_[i]);
     const int order = CompareKeys(stored, *key, codePage_);
@@ -189,8 +209,7 @@ bool TStoreReader::Find(std::string_view text, int& position) const {
       ++below;
     } else if (order == 0) {
       ++equal;
-      if (stored == *key || !exact) {
-        exact = exact || stored == *key;
+      if (choice.Takes(stored, *key)) {
         chosen = i;
         upToChosen = equal;
       }
@@ -242,9 +261,6 @@ std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_vi
     return std::nullopt;
   }
   const char* const end = section_ + sectionLength_;
-  auto keyAt = [&](const char* place, const char* zero) {
-    return std::string_view(place, std::min<std::size_t>(zero - place, kMaxKeyLength));
-  };
   auto zeroAfter = [&](const char* place) {
     return static_cast<const char*>(std::memchr(place, 0, end - place));
   };
@@ -255,16 +271,15 @@ std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_vi
     if (zero == nullptr) {
       return std::nullopt;  // a key cut by the section's end
     }
-    if (CompareKeys(keyAt(probe, zero), *key, kUtf8CodePage) > 0) {
+    if (CompareKeys(KeyEndingAt(probe, zero), *key, kUtf8CodePage) > 0) {
       lo = probe;
     } else {
       hi = probe;
     }
   }
-  // Equal keys stand together; in key order they stand in the reverse of their file order, so
-  // the one Find chooses is the last spelled exactly as key, else the last of them.
+  // Equal keys stand together.
   std::optional<TFound> chosen;
-  bool exact = false;
+  TEqualKeyChoice choice;
   for (const char* place = lo; place < end && *place != 0;) {
     const char* zero = zeroAfter(place);
     if (zero == nullptr) {
@@ -274,13 +289,12 @@ std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_vi
     if (!fields.utf8) {
       return std::nullopt;
     }
-    const std::string_view stored = keyAt(place, zero);
+    const std::string_view stored = KeyEndingAt(place, zero);
     const int order = CompareKeys(stored, *key, kUtf8CodePage);
     if (order < 0) {
       break;
     }
-    if (order == 0 && (stored == *key || !exact)) {
-      exact = exact || stored == *key;
+    if (order == 0 && choice.Takes(stored, *key)) {
       chosen = TFound{{fields.offset, fields.size}, kUtf8CodePage};
     }
     place = zero + kEntryOverhead;

@@ -122,9 +122,12 @@ class TStoreReader {
     std::uint32_t zeroAt;  // the key's end
   };
 
+  // The key from place to the zero byte zero, cut to the longest a key may be.
+  static std::string_view KeyEndingAt(const char* place, const char* zero) {
+    return std::string_view(place, std::min<std::size_t>(zero - place, kMaxKeyLength));
+  }
   std::string_view KeyOf(const Entry& entry) const {
-    return std::string_view(section_ + entry.keyAt,
-                            std::min<std::size_t>(entry.zeroAt - entry.keyAt, kMaxKeyLength));
+    return KeyEndingAt(section_ + entry.keyAt, section_ + entry.zeroAt);
   }
   void ReadIndexSection();
   // The entries in file order (or key order once ordered), found and the encoding decided on
