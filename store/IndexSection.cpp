@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/CodePage.h"
 #include "store/FileFormat.h"
 #include "store/Transfer.h"
 
@@ -20,8 +21,8 @@ void AppendIndexEntry(std::string& out, std::string_view key, std::int32_t offse
   out.append(fields, sizeof fields);
 }
 
-IndexSectionWriter::IndexSectionWriter(TFile& file, std::size_t bufferSize)
-    : file_(file), bufferSize_(bufferSize) {
+IndexSectionWriter::IndexSectionWriter(TFile& file, std::size_t bufferSize, int codePage)
+    : file_(file), bufferSize_(bufferSize), utf8_(codePage == kUtf8CodePage) {
   buffer_.reserve(bufferSize_);
 }
 
@@ -31,9 +32,8 @@ void IndexSectionWriter::Begin(std::int32_t count) {
   buffer_.append(bytes, sizeof bytes);
 }
 
-void IndexSectionWriter::Add(std::string_view key, std::int32_t offset, std::int32_t size,
-                             bool utf8) {
-  AppendIndexEntry(buffer_, key, offset, size, utf8);
+void IndexSectionWriter::Add(std::string_view key, std::int32_t offset, std::int32_t size) {
+  AppendIndexEntry(buffer_, key, offset, size, utf8_);
   if (buffer_.size() + kMaxEntrySize > bufferSize_) {
     Flush();
   }

@@ -19,13 +19,14 @@ void AppendIndexEntry(std::string& out, std::string_view key, std::int32_t offse
                       std::int32_t size, bool utf8);
 
 // Writes an index section into file: the count, then the entries in the order they are added
-// (the caller adds the greatest key first), with no end marker. Bytes go out in chunks of about
-// bufferSize; the first failure is kept and later writes are skipped.
+// (the caller adds the greatest key first), with no end marker; every entry of a book whose code
+// page is UTF-8 carries the UTF-8 mark, no entry of a legacy book does. Bytes go out in chunks of
+// about bufferSize; the first failure is kept and later writes are skipped.
 class IndexSectionWriter {
  public:
-  IndexSectionWriter(TFile& file, std::size_t bufferSize);
+  IndexSectionWriter(TFile& file, std::size_t bufferSize, int codePage);
   void Begin(std::int32_t count);
-  void Add(std::string_view key, std::int32_t offset, std::int32_t size, bool utf8);
+  void Add(std::string_view key, std::int32_t offset, std::int32_t size);
   // Writes what is left. Gives what went wrong first: a failure cause, or kCannotExtend when
   // the file took fewer bytes than given.
   TransferFailure Finish();
@@ -35,6 +36,7 @@ class IndexSectionWriter {
 
   TFile& file_;
   std::size_t bufferSize_;
+  bool utf8_;
   std::string buffer_;
   TransferFailure failure_;
 };

@@ -259,16 +259,15 @@ void TItemStore::WriteIndexFile(TProgressOrigin kind, bool release) {
   }
   const int count = index_.Count();
   const int step = count / 10 + 1;
-  IndexSectionWriter writer(file, kIndexWriteBuffer);
+  IndexSectionWriter writer(file, kIndexWriteBuffer, CodePage());
   writer.Begin(count);
-  const bool utf8 = CodePage() == kUtf8CodePage;
   for (int i = 0; i < count; ++i) {
     if (i % step == 0) {
       Progress(i / step * 10, kind);
     }
     const int position = count - 1 - i;
     const TIndex& entry = index_.Entry(position);
-    writer.Add(index_.Key(position), entry.Offset, entry.Size, utf8);
+    writer.Add(index_.Key(position), entry.Offset, entry.Size);
     if (release) {
       index_.Remove(position);
     }

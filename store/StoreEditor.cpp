@@ -197,14 +197,13 @@ int TStoreEditor::WriteStore(TFile& out) {
 
   // The index, greatest key first.
   writeHeader(kIndexMagic, indexLength);
-  IndexSectionWriter writer(out, kIndexWriteBuffer);
+  IndexSectionWriter writer(out, kIndexWriteBuffer, CodePage());
   writer.Begin(static_cast<std::int32_t>(items_.size()));
-  const bool utf8 = CodePage() == kUtf8CodePage;
   for (std::size_t i = items_.size(); i-- > 0;) {
     const Item& item = items_[i];
     const std::int32_t size =
         item.data >= 0 ? static_cast<std::int32_t>(newData_[item.data].size()) : item.place.size;
-    writer.Add(item.key, offsets[i], size, utf8);
+    writer.Add(item.key, offsets[i], size);
   }
   check(writer.Finish());
   return 0;

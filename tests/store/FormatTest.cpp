@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
 #include "store/StoreFileName.h"
@@ -200,23 +201,27 @@ TEST_F(IndexSectionFile, ASectionLargerThanTheBufferIsReadWhole) {
   }
 }
 
+// Every entry of a UTF-8 book carries the mark, no entry of a legacy book does.
 TEST_F(IndexSectionFile, TheWriterEmitsCountThenEntriesInTheOrderGivenWithNoEndMarker) {
   std::vector<Entry> entries;
   for (int i = 0; i < 600; ++i) {
-    entries.push_back({std::string(200, static_cast<char>('z' - i % 26)), i, i + 1, i % 2 == 0});
+    entries.push_back({std::string(200, static_cast<char>('z' - i % 26)), i, i + 1});
   }
-  TFile file;
-  ASSERT_EQ(file.Open(folder_ / "out", OpenMode::kCreate), 0);
-  IndexSectionWriter writer(file, 65536);
-  writer.Begin(static_cast<std::int32_t>(entries.size()));
-  std::string expected = Bytes({0x58, 0x02, 0x00, 0x00});
-  for (const Entry& entry : entries) {
-    writer.Add(entry.key, entry.offset, entry.size, entry.utf8);
-    AppendIndexEntry(expected, entry.key, entry.offset, entry.size, entry.utf8);
+  for (const int codePage : {kUtf8CodePage, 1252}) {
+    SCOPED_TRACE(codePage);
+    TFile file;
+    ASSERT_EQ(file.Open(folder_ / "out", OpenMode::kCreate), 0);
+    IndexSectionWriter writer(file, 65536, codePage);
+    writer.Begin(static_cast<std::int32_t>(entries.size()));
+    std::string expected = Bytes({0x58, 0x02, 0x00, 0x00});
+    for (const Entry& entry : entries) {
+      writer.Add(entry.key, entry.offset, entry.size);
+      AppendIndexEntry(expected, entry.key, entry.offset, entry.size, codePage == kUtf8CodePage);
+    }
+    EXPECT_FALSE(writer.Finish());
+    file.Close();
+    EXPECT_EQ(testing::ReadBytes(folder_ / "out"), expected);
   }
-  EXPECT_FALSE(writer.Finish());
-  file.Close();
-  EXPECT_EQ(testing::ReadBytes(folder_ / "out"), expected);
 }
 
 }  // namespace
