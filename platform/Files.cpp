@@ -110,15 +110,21 @@ FileResult<int> FileSystemApi::Open(const std::string& path, OpenMode mode) {
       flags |= O_RDONLY;
       lock = LOCK_SH | LOCK_NB;
       break;
+    case OpenMode::kReadSnapshot:
+      flags |= O_RDONLY;
+      lock = 0;
+      break;
   }
   int fd = ::open(path.c_str(), flags, permissions);
   if (fd < 0) {
     return {-1, FailureCauseOf(errno, path)};
   }
   int locked = 0;
-  do {
-    locked = ::flock(fd, lock);
-  } while (locked != 0 && errno == EINTR);
+  if (lock != 0) {
+    do {
+      locked = ::flock(fd, lock);
+    } while (locked != 0 && errno == EINTR);
+  }
   if (locked != 0) {
     int error = errno;
     ::close(fd);

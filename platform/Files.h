@@ -46,6 +46,8 @@ enum class OpenMode {
                    // open waits for the lock instead of failing while another holder has it
   kTryLock,        // as kLock, but the open fails with kAccessDenied while another holder has it
   kReadShared,     // existing file, read only, shared with other readers but not with writers
+  kReadSnapshot,   // existing file, read only, no lock: for a file that every writer replaces
+                   // by a rename, so that the open file keeps the version it had when opened
 };
 
 // What tells one version of a file from the next. The modification time alone does not: two
@@ -93,7 +95,8 @@ class FileSystemApi {
 
   // Opens without sharing: the file is locked exclusively (flock) for as long as it stays open;
   // a lock held elsewhere fails with kAccessDenied (kLock waits for it instead). kReadShared
-  // takes a shared lock instead, which other readers may hold at the same time.
+  // takes a shared lock instead, which other readers may hold at the same time; kReadSnapshot
+  // takes none.
   virtual FileResult<int> Open(const std::string& path, OpenMode mode);
   // Reads up to size bytes; fewer only at the end of the file.
   virtual FileResult<std::size_t> Read(int fd, void* buffer, std::size_t size);

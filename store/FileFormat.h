@@ -50,7 +50,8 @@
 //   52 49 52 00 | 00 00 00 00 | 44 55 44 00 | 05 00 00 00 | 00 00 00 00 | 00
 //   data magic    D = 0         index magic   X = 5         N = 0         end marker
 //
-// Working files of an open store, in the temporary folder and held exclusively:
+// Working files of an open store, in the temporary folder, made at its first change and held
+// exclusively:
 //
 //   "RIR…"  working data file   exactly the data section; new blocks are appended at its end
 //   "DUD…"  working index file  exactly the index section, no end marker; its name is the data

@@ -57,13 +57,13 @@ EntryFields ReadCutEntryFields(const char* zero, const char* end) {
   return EntryFieldsAfter(fields);
 }
 
-IndexSectionReader::IndexSectionReader(TFile& file, long long length, char* buffer,
+IndexSectionReader::IndexSectionReader(TFile& file, long long start, long long length, char* buffer,
                                        std::size_t size)
-    : file_(file), length_(length), buffer_(buffer), size_(size) {}
+    : file_(file), start_(start), length_(length), buffer_(buffer), size_(size) {}
 
 bool IndexSectionReader::ReadCount(std::int32_t& count) {
   char bytes[4];
-  if (file_.Seek(0) != 0 || ReadExactly(file_, bytes, sizeof bytes)) {
+  if (file_.Seek(start_) != 0 || ReadExactly(file_, bytes, sizeof bytes)) {
     return false;
   }
   count = GetInt32(bytes);
@@ -75,7 +75,7 @@ bool IndexSectionReader::ReadEntries(const EntrySink& add) {
   while (base < length_) {
     const auto want = static_cast<std::size_t>(std::min<long long>(size_, length_ - base));
     // Fewer bytes than the section holds is a failure, never its end.
-    if (file_.Seek(base) != 0 || ReadExactly(file_, buffer_, want)) {
+    if (file_.Seek(start_ + base) != 0 || ReadExactly(file_, buffer_, want)) {
       return false;
     }
     // While more of the section follows, an entry is parsed only when it starts early enough

@@ -66,7 +66,9 @@ class IndexSectionReader {
  public:
   using EntrySink = std::function<void(std::string_view key, const EntryFields& fields)>;
 
-  IndexSectionReader(TFile& file, long long length, char* buffer, std::size_t size);
+  // The section is length bytes of file from start.
+  IndexSectionReader(TFile& file, long long start, long long length, char* buffer,
+                     std::size_t size);
   // Reads the count word; false when the section is shorter than four bytes or unreadable.
   bool ReadCount(std::int32_t& count);
   // After ReadCount: hands each entry to add, in file order, until the section ends or a zero
@@ -78,6 +80,7 @@ class IndexSectionReader {
 
  private:
   TFile& file_;
+  long long start_;
   long long length_;
   char* buffer_;
   std::size_t size_;

@@ -98,7 +98,7 @@ void TItemStore::ForEachItem(const std::function<void(int, std::span<const char>
   if (index_.Count() == 0) {
     return;
   }
-  const auto [length, failure] = dataHandle_.Size();
+  const auto [length, failure] = DataLength();
   if (failure != 0) {
     RaiseIndexError(kNotAStoreFile);
   }
@@ -115,7 +115,7 @@ void TItemStore::ForEachItem(const std::function<void(int, std::span<const char>
       readStart = offset;
       read.resize(static_cast<std::size_t>(
           std::min(std::max<long long>(entry.Size, kReadSize), length - offset)));
-      if (dataHandle_.Seek(readStart) != 0 || ReadExactly(dataHandle_, read.data(), read.size())) {
+      if (ReadData(readStart, read.data(), read.size())) {
         RaiseIndexError(kNotAStoreFile);
       }
     }
@@ -134,24 +134,28 @@ void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
   if (stored.empty() || stored.find('\0') != std::string::npos) {
     RaiseIndexError(kEmptyKey);
   }
-  const auto [end, failure] = dataHandle_.SeekEnd();
-  if (failure != 0) {
-    RaiseFileError(0, kNotAStoreFile);
-  }
-  if (!FitsDataSection(end, size)) {
-    RaiseIndexError(kCannotExtend);
-  }
   int position = 0;
   try {
-    position = index_.AddEntry(stored, TIndex(static_cast<std::int32_t>(end), size));
+    position = index_.AddEntry(stored, TIndex(0, size));
   } catch (const std::bad_alloc&) {
     RaiseIndexError(kIndexOutOfMemory);
   } catch (const std::exception&) {
     RaiseIndexError(kDuplicateKeys);
   }
-  if (!AppendBlock(end, buffer, size)) {
+  // A key refused above has copied nothing; a failure below takes the entry out again.
+  try {
+    UseWorkingData();
+    const auto [end, failure] = dataHandle_.SeekEnd();
+    if (failure != 0) {
+      RaiseFileError(0, kNotAStoreFile);
+    }
+    if (!FitsDataSection(end, size) || !AppendBlock(end, buffer, size)) {
+      RaiseIndexError(kCannotExtend);
+    }
+    index_.Entry(position).Offset = static_cast<std::int32_t>(end);
+  } catch (...) {
     index_.Remove(position);
-    RaiseIndexError(kCannotExtend);
+    throw;
   }
   itemIndex_ = position;
   currentKey_ = stored;
@@ -173,6 +177,7 @@ void TItemStore::ChangeItem(const void* buffer, int size) {
   }
   // The new block goes to the end of the data; the old one stays as dead space until Pack. The
   // entry changes only once the block is written, so a failure leaves the item as it was.
+  UseWorkingData();
   const auto [end, failure] = dataHandle_.SeekEnd();
   if (failure != 0 || !FitsDataSection(end, size) || !AppendBlock(end, buffer, size)) {
     RaiseFileError(0, kCannotExtend);
@@ -239,13 +244,30 @@ void TItemStore::CachePut(const void* block, int length) {
 }
 
 bool TItemStore::ReadBlock(const TIndex& entry, std::vector<char>& block) {
-  const auto [length, failure] = dataHandle_.Size();
+  const auto [length, failure] = DataLength();
   if (failure != 0 || entry.Damaged || !BlockInside(entry.Offset, entry.Size, length)) {
     return false;
   }
   block.resize(entry.Size);
-  return dataHandle_.Seek(entry.Offset) == 0 &&
-         !ReadExactly(dataHandle_, block.data(), block.size());
+  return !ReadData(entry.Offset, block.data(), block.size());
+}
+
+long long TItemStore::DataStart() const {
+  return readsStoreFile_ ? kDataSectionStart : 0;
+}
+
+FileResult<long long> TItemStore::DataLength() {
+  if (readsStoreFile_) {
+    return {bookDataLength_, 0};
+  }
+  return dataHandle_.Size();
+}
+
+TransferFailure TItemStore::ReadData(long long offset, void* data, std::size_t size) {
+  if (int cause = dataHandle_.Seek(DataStart() + offset)) {
+    return {cause};
+  }
+  return ReadExactly(dataHandle_, data, size);
 }
 
 bool TItemStore::AppendBlock(long long end, const void* buffer, int size) {

@@ -14,6 +14,7 @@
 #include "platform/Strings.h"
 #include "store/IndexList.h"
 #include "store/ItemCache.h"
+#include "store/Sections.h"
 
 namespace lumbrel {
 
@@ -28,10 +29,11 @@ using TWrittenBesideEvent = std::function<void(TObject* Sender, const std::strin
 
 // A keyed collection of items in one item store file: each item is a key of at most 255 bytes
 // and a data block the store does not look into. Keys go in and come out as UTF-8; the book
-// stores them in its own encoding (see CodePage). While a store is open its two
-// sections live in working files in the temporary folder; the store file is read when the store
-// opens and written by Commit, or when it closes with a change not yet written. One item is current
-// at a time.
+// stores them in its own encoding (see CodePage). The store reads the index when it opens and
+// the blocks from the store file itself as they are asked for; its first change copies the data
+// section into working files in the temporary folder, from which Commit, or closing with a change
+// not yet written, writes the store file. A store that nothing changed makes and writes no file.
+// One item is current at a time.
 class TItemStore : public TComponent {
  public:
   explicit TItemStore(TComponent* owner = nullptr);
@@ -149,6 +151,13 @@ class TItemStore : public TComponent {
   void CachePut(const void* block, int length);
   // Reads entry's block; false when it lies outside the data section or cannot be read whole.
   bool ReadBlock(const TIndex& entry, std::vector<char>& block);
+  // Where the data section begins in dataHandle_, its length, and size bytes of it from offset.
+  long long DataStart() const;
+  FileResult<long long> DataLength();
+  TransferFailure ReadData(long long offset, void* data, std::size_t size);
+  // Before the first change: moves the blocks into the working data file, which then takes
+  // new blocks at its end. Raises the store's file error, nothing changed, when it cannot.
+  void UseWorkingData();
   // What GetItem can deliver of entry: nothing of a block that lay outside the data section.
   static int DeliverableSize(const TIndex& entry) { return entry.Damaged ? 0 : entry.Size; }
   // Writes buffer at end, the end of the working data file, where the file position stands; a
@@ -167,17 +176,20 @@ class TItemStore : public TComponent {
   void OpenStore();
   void CloseStore();
   void CreateEmptyStore();
+  // Names and creates the pair of working files, unless the store has them already.
   void MakeWorkFiles();
-  void SplitFile();
+  // Opens the store file to read its blocks from and gives its sections' lengths.
+  TSectionLengths OpenSections();
   void LoadIndex();
-  void ReadIndexFile();
+  void ReadIndex(const TSectionLengths& sections);
   // The encoding of the book just read (see CodePage).
   void WriteIndexFile(TProgressOrigin kind, bool release);
   void SaveAndRelease();
   // Rebuilds the store file from the working files, under the book's writer lock. Gives the failure
   // cause of syncing its folder once the new file is in place, else 0.
   int JoinFile();
-  // Puts the store file together into file from the two working files; raises on failure.
+  // Puts the store file together into file from the blocks and the working index file; raises
+  // on failure.
   void WriteStoreFile(TFile& file);
   // Where the live blocks go when packed, in key order; false when one lies outside the data.
   // The runs are the stretches of the working data file to copy, back to back.
@@ -191,6 +203,9 @@ class TItemStore : public TComponent {
   void MarkChanged() { unsaved_ = true; }
   // Drops the index, the cache and the working data handle and goes back to the closed state.
   void ForgetStore();
+  // After a commit of a store that still reads its blocks from the store file: reads them from
+  // the new file, so that the replaced one can go.
+  void ReadFromWrittenFile();
   // Deletes the working files and forgets their names.
   void RemoveWorkFiles();
 
@@ -207,7 +222,12 @@ class TItemStore : public TComponent {
   FileVersion fileVersion_;
   std::string dataWorkName_;
   std::string indexWorkName_;
+  // Where the blocks are read from: the store file, whose data section begins at
+  // kDataSectionStart and is bookDataLength_ long, until the first change; then the working data
+  // file, which is the data section.
   TFile dataHandle_;
+  bool readsStoreFile_ = false;
+  long long bookDataLength_ = 0;
   // Changes not yet in the store file: closing a store without any writes nothing.
   bool unsaved_ = false;
 };

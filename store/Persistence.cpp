@@ -108,6 +108,9 @@ void TItemStore::CreateEmptyStore() {
 }
 
 void TItemStore::MakeWorkFiles() {
+  if (!dataWorkName_.empty()) {
+    return;
+  }
   for (int attempt = 0; attempt < kWorkNameAttempts; ++attempt) {
     const auto [data, failure] = FileSystem().MakeTempName(std::string(kDataWorkPrefix));
     if (failure != 0) {
@@ -130,55 +133,53 @@ void TItemStore::MakeWorkFiles() {
   RaiseFileError(0, kNoTemporaryFile);
 }
 
-void TItemStore::SplitFile() {
+TSectionLengths TItemStore::OpenSections() {
   fileVersion_ = FileSystem().Version(fileName_);
-  TFile store;
-  if (int cause = store.Open(fileName_, OpenMode::kReadWrite)) {
+  // Every writer of a book replaces it by a rename, so the open file keeps what was read here
+  // for as long as the store reads its blocks from it, and other writers need not wait.
+  if (int cause = dataHandle_.Open(fileName_, OpenMode::kReadSnapshot)) {
     RaiseFileError(cause);
   }
-  const FileResult<long long> size = store.Size();
+  const FileResult<long long> size = dataHandle_.Size();
   if (size.cause != 0) {
     RaiseFileError(size.cause);
   }
-  long long place = 0;
-  // Copies one section: its magic and length from the store file, then its bytes into a new
-  // working file. A length past the file's end is refused before anything is allocated.
-  auto copySection = [&](std::string_view magic, const std::string& workName) {
-    char header[8];
-    if (TransferFailure failure = ReadExactly(store, header, sizeof header)) {
-      RaiseFileError(failure.cause, failure.message);
-    }
-    const std::int32_t length = GetInt32(header + 4);
-    place += sizeof header;
-    if (std::memcmp(header, magic.data(), magic.size()) != 0 || length < 0 ||
-        length > size.value - place) {
-      RaiseFileError(0, kNotAStoreFile);
-    }
-    place += length;
-    TFile work;
-    if (int cause = work.Open(workName, OpenMode::kCreate)) {
-      RaiseFileError(cause);
-    }
-    TransferBuffer buffer = AllocTransferBuffer(length);
-    if (TransferFailure failure = CopyBytes(store, work, length, buffer)) {
-      RaiseFileError(failure.cause, failure.message);
-    }
-    if (int cause = work.Close()) {
-      RaiseFileError(cause);
-    }
-  };
+  TSectionLengths lengths;
+  if (TransferFailure failure = ReadSectionLengths(dataHandle_, size.value, lengths)) {
+    RaiseFileError(failure.cause, failure.message);
+  }
+  readsStoreFile_ = true;
+  bookDataLength_ = lengths.data;
+  return lengths;
+}
+
+void TItemStore::UseWorkingData() {
+  if (!readsStoreFile_) {
+    return;
+  }
   MakeWorkFiles();
-  copySection(kDataMagic, dataWorkName_);
-  copySection(kIndexMagic, indexWorkName_);
+  TFile work;
+  TransferFailure failure{work.Open(dataWorkName_, OpenMode::kCreate)};
+  if (!failure) {
+    failure.cause = dataHandle_.Seek(kDataSectionStart);
+  }
+  if (!failure) {
+    TransferBuffer buffer = AllocTransferBuffer(bookDataLength_);
+    failure = CopyBytes(dataHandle_, work, bookDataLength_, buffer);
+  }
+  if (failure) {
+    // The working index file holds nothing yet that the next write would not write again.
+    work.Close();
+    RemoveWorkFiles();
+    RaiseFileError(failure.cause, failure.message);
+  }
+  dataHandle_ = std::move(work);
+  readsStoreFile_ = false;
 }
 
 void TItemStore::LoadIndex() {
   try {
-    SplitFile();
-    if (int cause = dataHandle_.Open(dataWorkName_, OpenMode::kReadWrite)) {
-      RaiseFileError(cause);
-    }
-    ReadIndexFile();
+    ReadIndex(OpenSections());
   } catch (const std::exception& error) {
     ForgetStore();
     RemoveWorkFiles();
@@ -196,28 +197,25 @@ void TItemStore::LoadIndex() {
   itemSize_ = ItemCount() > 0 ? DeliverableSize(index_.Entry(0)) : 0;
 }
 
-void TItemStore::ReadIndexFile() {
-  TFile file;
-  if (int cause = file.Open(indexWorkName_, OpenMode::kRead)) {
-    RaiseFileError(cause);
-  }
-  const auto [length, failure] = file.Size();
+void TItemStore::ReadIndex(const TSectionLengths& sections) {
+  const long long length = sections.index;
   TransferBuffer buffer = AllocTransferBuffer(length + kIndexHeadroom);
-  IndexSectionReader reader(file, length, buffer.data.get(), buffer.size);
+  IndexSectionReader reader(dataHandle_, sections.IndexStart(), length, buffer.data.get(),
+                            buffer.size);
   std::int32_t count = 0;
-  if (failure != 0 || !reader.ReadCount(count)) {
+  if (!reader.ReadCount(count)) {
     RaiseIndexError(kNotAStoreFile);
   }
   // The count is only a hint: a damaged one must not reserve more than the section can hold.
   const int expected = std::clamp<long long>(count, 0, (length - 4) / kMinEntrySize);
   const int step = std::max(count, 0) / 10 + 1;
-  const long long dataLength = dataHandle_.Size().value;
+  const long long dataLength = bookDataLength_;
   index_.SetSorted(false);
   index_.SetCapacity(expected);
   TEncodingDecision encoding;
   const bool whole = reader.ReadEntries([&](std::string_view key, const EntryFields& fields) {
     const bool inside = BlockInside(fields.offset, fields.size, dataLength);
-    encoding.Add(key, {fields.offset, fields.size}, inside, fields.utf8);
+    encoding.Add(key, {kDataSectionStart + fields.offset, fields.size}, inside, fields.utf8);
     try {
       index_.AddEntry(key, TIndex(fields.offset, fields.size, !inside));
     } catch (const std::exception&) {
@@ -230,7 +228,6 @@ void TItemStore::ReadIndexFile() {
   if (!whole) {
     RaiseIndexError(kNotAStoreFile);
   }
-  file.Close();
   int codePage = kUtf8CodePage;
   if (encoding.Decide(dataHandle_, codePage)) {
     RaiseIndexError(kNotAStoreFile);
@@ -253,6 +250,7 @@ void TItemStore::ReadIndexFile() {
 }
 
 void TItemStore::WriteIndexFile(TProgressOrigin kind, bool release) {
+  MakeWorkFiles();
   TFile file;
   if (int cause = file.Open(indexWorkName_, OpenMode::kCreate)) {
     RaiseFileError(cause);
@@ -300,10 +298,12 @@ void TItemStore::Pack() {
     RaiseIndexError(kNotAStoreFile);
   }
   // Data that is one run from its first byte to its last is packed already.
-  const bool packed = runs.empty() ? dataHandle_.Size().value == 0
-                                   : runs.size() == 1 && runs[0].start == 0 &&
-                                         runs[0].length == dataHandle_.Size().value;
+  const long long dataLength = DataLength().value;
+  const bool packed = runs.empty()
+                          ? dataLength == 0
+                          : runs.size() == 1 && runs[0].start == 0 && runs[0].length == dataLength;
   if (!packed) {
+    MakeWorkFiles();
     const auto [name, failure] = FileSystem().MakeTempName(std::string(kDataWorkPrefix));
     TFile packedFile;
     if (failure != 0 || packedFile.Open(name, OpenMode::kCreate) != 0) {
@@ -328,13 +328,14 @@ void TItemStore::Pack() {
       index_.Entry(i).Offset = offsets[i];
     }
     dataHandle_ = std::move(packedFile);
+    readsStoreFile_ = false;
   }
   GoToItem(remembered);
   Progress(0, poPack);
 }
 
 bool TItemStore::PlanPack(std::vector<std::int32_t>& offsets, std::vector<TRun>& runs) {
-  const auto [length, failure] = dataHandle_.Size();
+  const auto [length, failure] = DataLength();
   if (failure != 0) {
     return false;
   }
@@ -363,9 +364,10 @@ bool TItemStore::PlanPack(std::vector<std::int32_t>& offsets, std::vector<TRun>&
 
 bool TItemStore::CopyRuns(TFile& packed, const std::vector<TRun>& runs) {
   try {
-    TransferBuffer buffer = AllocTransferBuffer(dataHandle_.Size().value);
+    TransferBuffer buffer = AllocTransferBuffer(DataLength().value);
     for (const TRun& run : runs) {
-      if (dataHandle_.Seek(run.start) != 0 || CopyBytes(dataHandle_, packed, run.length, buffer)) {
+      if (dataHandle_.Seek(DataStart() + run.start) != 0 ||
+          CopyBytes(dataHandle_, packed, run.length, buffer)) {
         return false;
       }
     }
@@ -456,6 +458,7 @@ int TItemStore::JoinFile() {
   unsaved_ = false;
   if (target == fileName_) {
     fileVersion_ = FileSystem().Version(fileName_);
+    ReadFromWrittenFile();
   }
   lock.Release();
   // The book keeps the other writer's version, which ChangedOnDisk now reports. Other writers
@@ -466,18 +469,13 @@ int TItemStore::JoinFile() {
   return replaced.cause;
 }
 
-// The data section comes from the held working data file, the index from the working index
-// file.
+// The data section comes from where the blocks are read, the index from the working index file.
 void TItemStore::WriteStoreFile(TFile& out) {
-  auto appendSection = [&](std::string_view magic, TFile& work) {
-    const auto [length, failure] = work.Size();
-    if (failure != 0) {
-      RaiseFileError(failure);
-    }
+  auto appendSection = [&](std::string_view magic, TFile& from, long long start, long long length) {
     if (length > std::numeric_limits<std::int32_t>::max()) {
       RaiseFileError(0, kCannotExtend);
     }
-    if (int cause = work.Seek(0)) {
+    if (int cause = from.Seek(start)) {
       RaiseFileError(cause);
     }
     char header[8];
@@ -487,20 +485,37 @@ void TItemStore::WriteStoreFile(TFile& out) {
       RaiseFileError(failure.cause, failure.message);
     }
     TransferBuffer buffer = AllocTransferBuffer(length);
-    if (TransferFailure failure = CopyBytes(work, out, length, buffer)) {
+    if (TransferFailure failure = CopyBytes(from, out, length, buffer)) {
       RaiseFileError(failure.cause, failure.message);
     }
   };
-  appendSection(kDataMagic, dataHandle_);
+  auto lengthOf = [this](const FileResult<long long>& length) {
+    if (length.cause != 0) {
+      RaiseFileError(length.cause);
+    }
+    return length.value;
+  };
+  appendSection(kDataMagic, dataHandle_, DataStart(), lengthOf(DataLength()));
   TFile index;
   if (int cause = index.Open(indexWorkName_, OpenMode::kRead)) {
     RaiseFileError(cause);
   }
-  appendSection(kIndexMagic, index);
+  appendSection(kIndexMagic, index, 0, lengthOf(index.Size()));
+}
+
+void TItemStore::ReadFromWrittenFile() {
+  // The new file holds the same data section: it was copied from the old one. Should it not
+  // open, the old file serves as well.
+  TFile written;
+  if (readsStoreFile_ && written.Open(fileName_, OpenMode::kReadSnapshot) == 0) {
+    dataHandle_ = std::move(written);
+  }
 }
 
 void TItemStore::ForgetStore() {
   dataHandle_.Close();
+  readsStoreFile_ = false;
+  bookDataLength_ = 0;
   unsaved_ = false;
   index_.DestroyAll();
   index_.SetSorted(true);

@@ -7,6 +7,7 @@
 #include "store/BookText.h"
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
+#include "store/Sections.h"
 #include "store/StoreErrors.h"
 #include "store/Transfer.h"
 
@@ -60,29 +61,20 @@ void TStoreReader::ReadIndexSection() {
   if (size.cause != 0) {
     RaiseFileError(size.cause, 0);
   }
-  const long long fileLength = fileLength_ = size.value;
-  // Reads a section's magic and length at place; the length must fit in what the file holds.
-  auto sectionHeader = [&](long long place, std::string_view magic) {
-    char header[8];
-    if (file_.Seek(place) != 0 || ReadExactly(file_, header, sizeof header) ||
-        std::memcmp(header, magic.data(), magic.size()) != 0) {
-      RaiseFileError(0, kNotAStoreFile);
-    }
-    const std::int32_t length = GetInt32(header + 4);
-    if (length < 0 || place + 8 + length > fileLength) {
-      RaiseFileError(0, kNotAStoreFile);
-    }
-    return length;
-  };
-  dataLength_ = sectionHeader(0, kDataMagic);
-  const std::int32_t indexLength = sectionHeader(8 + dataLength_, kIndexMagic);
+  fileLength_ = size.value;
+  TSectionLengths lengths;
+  if (ReadSectionLengths(file_, fileLength_, lengths)) {
+    RaiseFileError(0, kNotAStoreFile);
+  }
+  dataLength_ = lengths.data;
+  const long long indexLength = lengths.index;
   if (indexLength < 4) {
     RaiseIndexError(kNotAStoreFile);
   }
   sectionLength_ = static_cast<std::size_t>(indexLength);
   // Mapped, the section is read straight from the page cache; where the file cannot be mapped it
   // is read into memory.
-  const long long at = 8 + dataLength_ + 8;
+  const long long at = lengths.IndexStart();
   if (FileResult<TMappedBytes> mapped = file_.Map(at, sectionLength_); mapped.cause == 0) {
     mappedSection_ = std::move(mapped.value);
     section_ = mappedSection_.Data();
@@ -111,8 +103,8 @@ void TStoreReader::ParseEntries(TEncodingDecision& encoding) const {
                       static_cast<std::uint32_t>(zero - begin)};
     const EntryFields fields = ReadEntryFields(zero, end);
     const TBlockPlace block{fields.offset, fields.size};
-    encoding.Add(KeyOf(entry), {8 + static_cast<long long>(block.offset), block.size},
-                 Inside(block), fields.utf8);
+    encoding.Add(KeyOf(entry), {kDataSectionStart + block.offset, block.size}, Inside(block),
+                 fields.utf8);
     entries_.push_back(entry);
     place = zero + kEntryOverhead;
   }
@@ -332,7 +324,7 @@ std::vector<char> TStoreReader::Read(TBlockPlace place) {
     RaiseIndexError(kNotAStoreFile);
   }
   std::vector<char> block(static_cast<std::size_t>(place.size));
-  const long long at = 8 + static_cast<long long>(place.offset);
+  const long long at = kDataSectionStart + place.offset;
   if (file_.Seek(at) != 0 || ReadExactly(file_, block.data(), block.size())) {
     RaiseIndexError(kNotAStoreFile);
   }

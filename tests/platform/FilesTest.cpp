@@ -90,6 +90,24 @@ TEST(SharedOpen, ReadersShareAFileThatWritersCannotHold) {
   EXPECT_EQ(lateReader.Open(path, OpenMode::kReadShared), kAccessDenied);
 }
 
+TEST(SharedOpen, ASnapshotLocksNothingAndKeepsTheVersionItOpened) {
+  ScopedTempFolder folder;
+  std::string path = folder / "book";
+  testing::WriteBytes(path, "old");
+  TFile writer;
+  ASSERT_EQ(writer.Open(path, OpenMode::kReadWrite), 0);
+  TFile snapshot;
+  ASSERT_EQ(snapshot.Open(path, OpenMode::kReadSnapshot), 0) << "opens past a writer";
+  writer.Close();
+  ASSERT_EQ(writer.Open(path, OpenMode::kReadWrite), 0) << "holds no lock of its own";
+  writer.Close();
+  testing::WriteBytes(folder / "new", "new!");
+  ASSERT_EQ(FileSystem().Rename(folder / "new", path), 0);
+  char read[4] = {};
+  ASSERT_EQ(snapshot.Read(read, sizeof read).value, 3u);
+  EXPECT_EQ(std::string(read, 3), "old");
+}
+
 TEST(Files, ACopyMovesBytesFromOnePositionToAnotherAndStopsAtTheSourcesEnd) {
   ScopedTempFolder folder;
   testing::WriteBytes(folder / "from", "0123456789");

@@ -39,7 +39,6 @@ TEST_F(Engine, FindingAKeyInAnyLetterCaseMakesItsItemCurrent) {
 
 TEST_F(Engine, AKeyAlreadyPresentInAnyLetterCaseIsRefusedAndNothingChanges) {
   OpenBook(kExampleBook);
-  const std::uintmax_t size = WorkFileSize("RIR");
   for (const char* key : {"Ann", "ANN", "aNn", "bob"}) {
     try {
       Add(key, "new data");
@@ -51,7 +50,7 @@ TEST_F(Engine, AKeyAlreadyPresentInAnyLetterCaseIsRefusedAndNothingChanges) {
     EXPECT_EQ(store_.ItemCount(), 2) << key;
   }
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"}));
-  EXPECT_EQ(WorkFileSize("RIR"), size);
+  EXPECT_TRUE(folder_.WorkFiles().empty()) << "nothing was copied for the refused adds";
   ASSERT_TRUE(store_.FindKey("ann"));
   EXPECT_EQ(Data(), std::string("ab\0", 3));
 }
@@ -306,8 +305,7 @@ TEST_F(Engine, ABlockOutsideTheDataSectionIsReportedNotReadPast) {
   EXPECT_EQ(StoreErrorOf([&] { store_.Pack(); }), "EStoreIndexError 2");
   ASSERT_TRUE(store_.FindKey("Ann"));
   EXPECT_EQ(Data(), "ab");
-  EXPECT_EQ(WorkFileSize("RIR"), 5u);
-  EXPECT_EQ(folder_.WorkFiles().size(), 2u) << "the pack file is gone";
+  EXPECT_TRUE(folder_.WorkFiles().empty()) << "the pack file is gone";
   // New data mends a damaged item.
   ASSERT_TRUE(store_.FindKey("Dan"));
   Change("Dan's");

@@ -41,7 +41,7 @@ class IndexSectionFile : public ::testing::Test {
     TFile file;
     EXPECT_EQ(file.Open(folder_ / "DUD", OpenMode::kRead), 0);
     std::vector<char> buffer(bufferSize);
-    IndexSectionReader reader(file, static_cast<long long>(section.size()), buffer.data(),
+    IndexSectionReader reader(file, 0, static_cast<long long>(section.size()), buffer.data(),
                               buffer.size());
     entries_.clear();
     return reader.ReadCount(count_) &&

@@ -16,6 +16,25 @@ using testing::WriteBytes;
 
 class Persistence : public testing::StoreTest {
  protected:
+  // Every item's data, in key order.
+  std::vector<std::string> AllData() {
+    std::vector<std::string> data;
+    for (const std::string& key : Keys()) {
+      EXPECT_TRUE(store_.FindKey(key));
+      data.push_back(Data());
+    }
+    return data;
+  }
+  // How many files this process holds open that no longer have a name.
+  static int RemovedFilesHeld() {
+    int held = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+      held += target.ends_with(" (deleted)") ? 1 : 0;
+    }
+    return held;
+  }
   // Notes every progress report as "kind:percent".
   void RecordProgress() {
     progress_.clear();
@@ -178,11 +197,14 @@ TEST_F(Persistence, CommitWritesEachChangeAtOnceAndTheStoreStaysOpen) {
     c.change();
     EXPECT_TRUE(store_.Changed());
     EXPECT_EQ(ReadBytes(Book()), kExampleBook) << "nothing before Commit";
+    const std::vector<std::string> data = AllData();
     store_.Commit();
     EXPECT_EQ(ReadBytes(Book()), c.book);
     EXPECT_FALSE(store_.Changed());
     EXPECT_FALSE(store_.ChangedOnDisk());
     EXPECT_EQ(store_.FileName(), Book());
+    EXPECT_EQ(AllData(), data) << c.what;
+    EXPECT_EQ(RemovedFilesHeld(), 0) << c.what << ": the replaced book is let go";
     Add("Dee", "d");  // still open: one more change, written by the close
     store_.SetFileName("");
     store_.SetFileName(Book());
@@ -207,7 +229,7 @@ TEST_F(Persistence, ABookChangedOnDiskIsReadAgainUnlessTheStoreHoldsAChange) {
   EXPECT_EQ(store_.LastOpenError(), "");
   EXPECT_EQ(Keys(), std::vector<std::string>{"Zed"});
   EXPECT_FALSE(store_.ChangedOnDisk());
-  EXPECT_EQ(folder_.WorkFiles().size(), 2u) << "one pair of working files";
+  EXPECT_TRUE(folder_.WorkFiles().empty()) << "nothing changed: no working files";
 
   Age(Book());
   store_.Reload();  // no change, no stamp mismatch: the same book again
@@ -324,16 +346,30 @@ TEST_F(Persistence, SavingAnEmptyIndexWritesFourBytesAndAnEmptiedBookStillOpens)
   EXPECT_EQ(store_.ItemCount(), 0);
 }
 
-TEST_F(Persistence, AnOpenStoreHoldsItsWorkingFilesInTheTemporaryFolderAndRemovesThem) {
+// Until its first change a store reads the book itself, holding no lock on it; the change moves
+// the data into a pair of working files, which the store holds.
+TEST_F(Persistence, AStoreMakesItsWorkingFilesAtItsFirstChangeAndRemovesThemAtItsClose) {
   OpenBook(kExampleBook);
+  ASSERT_TRUE(store_.FindKey("Bob"));
+  EXPECT_EQ(Data(), std::string("c\0", 2));
+  EXPECT_TRUE(folder_.WorkFiles().empty());
+  TFile writer;
+  ASSERT_EQ(writer.Open(Book(), OpenMode::kReadWrite), 0) << "the book is not held";
+  writer.Close();
+
+  Add("Cy", "xy");
   std::vector<std::string> files = folder_.WorkFiles();
   ASSERT_EQ(files.size(), 2u);
   const std::string& index = files[0];
   const std::string& data = files[1];
   EXPECT_EQ(data.substr(0, 3), "RIR");
   EXPECT_EQ(index, "DUD" + data.substr(3));
-  EXPECT_EQ(ReadBytes(folder_.WorkFolder() + data), kExampleBook.substr(8, 5));
-  EXPECT_EQ(ReadBytes(folder_.WorkFolder() + index), kExampleBook.substr(21));
+  EXPECT_EQ(ReadBytes(folder_.WorkFolder() + data), kExampleBook.substr(8, 5) + "xy");
+  store_.SaveIndex();
+  EXPECT_EQ(
+      ReadBytes(folder_.WorkFolder() + index),
+      StoredBookBytes(std::string("ab\0c\0xy", 7), {{"Cy", 5, 2}, {"Bob", 3, 2}, {"Ann", 0, 3}})
+          .substr(23));
   TFile intruder;
   EXPECT_EQ(intruder.Open(folder_.WorkFolder() + data, OpenMode::kRead), kAccessDenied);
 
@@ -536,9 +572,9 @@ TEST_F(Persistence, DestroyingAStoreWritesItsBook) {
   EXPECT_TRUE(folder_.WorkFiles().empty());
 }
 
-TEST_F(Persistence, AFailedOpenSaysWhyAndRemovesTheWorkingFilesItMade) {
+TEST_F(Persistence, AFailedOpenSaysWhyAndLeavesNoWorkingFiles) {
   struct Case {
-    const char* failing;  // the file whose opening fails: the book, a working file
+    const char* failing;  // the file whose opening fails
     int cause;
     std::string message;
   } cases[] = {
@@ -546,11 +582,6 @@ TEST_F(Persistence, AFailedOpenSaysWhyAndRemovesTheWorkingFilesItMade) {
       {"book", kPathNotFound, "The drive you are trying to access is not ready"},
       {"book", kTooManyOpenFiles, "No more file handles are available"},
       {"book", kAccessDenied, "The file " + Book() + " seems to be in use by another program"},
-      {"RIR", kDriveFull, "The drive is full"},
-      {"DUD", 22, "Unidentified problem -  -22 (Invalid argument: " + Book() + ")"},
-      {"DUD", kDeviceError,
-       "The drive you are trying to access is not ready (Input/output error: " + Book() + ")"},
-      {"RIR", ENAMETOOLONG, "Could not find the file " + Book() + " (File name too long)"},
       {"book", EISDIR, "The file " + Book() + " is not a valid RIR file (Is a directory)"},
       {"book", EXDEV, "Unable to copy " + Book() + " (Invalid cross-device link)"},
   };
@@ -568,6 +599,50 @@ TEST_F(Persistence, AFailedOpenSaysWhyAndRemovesTheWorkingFilesItMade) {
     EXPECT_TRUE(folder_.WorkFiles().empty()) << c.failing;
   }
   EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+}
+
+// The working files are made at the first change; when they cannot be, the change is refused
+// and nothing is left behind.
+TEST_F(Persistence, AFailedFirstChangeSaysWhyAndChangesNothing) {
+  struct Case {
+    const char* failing;  // the working file whose opening fails
+    int cause;
+    std::string message;
+  } cases[] = {
+      {"RIR", kDriveFull, "The drive is full"},
+      {"DUD", 22, "Unidentified problem -  -22 (Invalid argument: " + Book() + ")"},
+      {"DUD", kDeviceError,
+       "The drive you are trying to access is not ready (Input/output error: " + Book() + ")"},
+      {"RIR", ENAMETOOLONG, "Could not find the file " + Book() + " (File name too long)"},
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"add", [this] { Add("Cy", "c"); }},
+      {"change", [this] { Change("new"); }},
+  };
+  OpenBook(kExampleBook);
+  for (const Case& c : cases) {
+    for (const auto& [what, change] : changes) {
+      testing::FaultyFileSystem files;
+      files.failOpen = c.failing;
+      files.openCause = c.cause;
+      ScopedFileSystem seam(files);
+      ASSERT_TRUE(store_.FindKey("Ann"));
+      try {
+        change();
+        ADD_FAILURE() << what << " worked";
+      } catch (const EStoreFileError& error) {
+        EXPECT_EQ(error.Message(), c.message) << what;
+      }
+      EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"})) << what;
+      EXPECT_EQ(Data(), std::string("ab\0", 3)) << what;
+      EXPECT_FALSE(store_.Changed()) << what;
+      EXPECT_TRUE(folder_.WorkFiles().empty()) << c.failing << " " << what;
+    }
+  }
+  Add("Cy", "c");
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book()), StoredBookBytes(std::string("ab\0c\0c", 6),
+                                               {{"Cy", 5, 1}, {"Bob", 3, 2}, {"Ann", 0, 3}}));
 }
 
 // Every write of a close, and the final rename, is made to fail in turn: each time the old

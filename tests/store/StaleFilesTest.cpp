@@ -30,7 +30,8 @@ class StaleFilesTest : public StoreTest {
 };
 
 TEST_F(StaleFilesTest, WorkingFilesNoStoreHoldsGoOnceOldAndHeldOnesStay) {
-  OpenBook(kExampleBook);  // its pair is held
+  OpenBook(kExampleBook);
+  Add("Cy", "c");  // its first change made its pair, which it holds
   const Strings held = folder_.WorkFiles();
   ASSERT_EQ(held.size(), 2u);
   for (const std::string& name : held) {
@@ -54,9 +55,9 @@ TEST_F(StaleFilesTest, WorkingFilesNoStoreHoldsGoOnceOldAndHeldOnesStay) {
   EXPECT_EQ(folder_.WorkFiles(), Sorted(kept));
 
   // The open store goes on working on its files.
-  Add("Cy", "c");
+  Add("Dan", "d");
   store_.Commit();
-  EXPECT_EQ(Keys(), (Strings{"Ann", "Bob", "Cy"}));
+  EXPECT_EQ(Keys(), (Strings{"Ann", "Bob", "Cy", "Dan"}));
 }
 
 TEST_F(StaleFilesTest, ReplaceTemporariesBesideABookGoWhileNoWriterHoldsItsLock) {
