@@ -1,9 +1,10 @@
-#include <iostream>
+#include <string>
 
 #include "Book.h"
 #include "BookCheck.h"
 #include "Commands.h"
 #include "ToolErrors.h"
+#include "ToolOutput.h"
 #include "store/Transfer.h"
 
 namespace lumbrel {
@@ -35,12 +36,12 @@ int RunCheck(const TArguments& arguments) {
   const std::string fileName = BookFileName(arguments.Operands[0]);
   const TCheckReport report = CheckStoreFile(ReadBookFile(fileName));
   for (const std::string& problem : report.Problems) {
-    std::cout << problem << '\n';
+    Print(problem + '\n');
   }
   if (report.Counted) {
-    std::cout << "items: " << report.Items << "\ndata bytes: " << report.DataBytes
-              << "\ndead bytes: " << report.DeadBytes
-              << "\nencoding: " << CodePageName(report.CodePage) << '\n';
+    Print("items: " + std::to_string(report.Items) + "\ndata bytes: " +
+          std::to_string(report.DataBytes) + "\ndead bytes: " + std::to_string(report.DeadBytes) +
+          "\nencoding: " + CodePageName(report.CodePage) + '\n');
   }
   return report.Problems.empty() ? 0 : 1;
 }

@@ -1,10 +1,11 @@
 #include <algorithm>
 #include <cctype>
-#include <iostream>
+#include <string>
 
 #include "Book.h"
 #include "Commands.h"
 #include "ToolErrors.h"
+#include "ToolOutput.h"
 #include "platform/ReplaceFile.h"
 #include "store/BookLock.h"
 #include "store/Transfer.h"
@@ -60,7 +61,7 @@ int RunConvert(const TArguments& arguments) {
   const std::string fileName = BookFileName(arguments.Operands[0]);
   TBook legacy(fileName, TBookAccess::kRead);
   if (legacy.CodePage() == kUtf8CodePage) {
-    std::cout << fileName << " is in UTF-8 already\n";
+    Print(fileName + " is in UTF-8 already\n");
     return 0;
   }
   TScratchBook scratch;
@@ -85,8 +86,8 @@ int RunConvert(const TArguments& arguments) {
   if (replaced.cause != 0 && replaced.failed != ReplaceStep::kFolderSync) {
     throw EBookError(FileErrorText(replaced.cause, 0, fileName));
   }
-  std::cout << fileName << ": " << people << " people converted from "
-            << CodePageName(legacy.CodePage()) << " to UTF-8\n";
+  Print(fileName + ": " + std::to_string(people) + " people converted from " +
+        CodePageName(legacy.CodePage()) + " to UTF-8\n");
   return 0;
 }
 

@@ -1,5 +1,3 @@
-#include <iostream>
-
 #include "Book.h"
 #include "BookPeople.h"
 #include "Commands.h"
@@ -7,6 +5,7 @@
 #include "TerminalText.h"
 #include "ToolErrors.h"
 #include "ToolFiles.h"
+#include "ToolOutput.h"
 #include "interchange/ContactFiles.h"
 
 namespace lumbrel {
@@ -64,7 +63,7 @@ int RunExport(const TArguments& arguments) {
   if (arguments.Values.contains("output")) {
     WriteToolFile(arguments.Value("output"), text);
   } else {
-    std::cout << text;
+    Print(text);
   }
   return 0;
 }

@@ -1,10 +1,9 @@
-#include <iostream>
-
 #include "Book.h"
 #include "BookPeople.h"
 #include "Commands.h"
 #include "RecordOutput.h"
 #include "TerminalText.h"
+#include "ToolOutput.h"
 #include "address/PeopleFinder.h"
 
 namespace lumbrel {
@@ -35,7 +34,8 @@ int RunFind(const TArguments& arguments) {
     }
     first = false;
   });
-  std::cout << out << (json ? (first ? "]\n" : "\n]\n") : "");
+  Print(out);
+  Print(json ? (first ? "]\n" : "\n]\n") : "");
   return 0;
 }
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 
 #include "Book.h"
 #include "BookPeople.h"
@@ -8,6 +7,7 @@
 #include "TerminalText.h"
 #include "ToolErrors.h"
 #include "ToolFiles.h"
+#include "ToolOutput.h"
 #include "interchange/ContactFiles.h"
 #include "interchange/Import.h"
 #include "platform/Strings.h"
@@ -68,7 +68,7 @@ int RunImport(const TArguments& arguments) {
   book.Commit();
   for (const std::string& line : SplitLines(SummaryText(summary))) {
     if (!line.empty()) {
-      std::cout << ToTerminal(line) << '\n';
+      Print(ToTerminal(line) + '\n');
     }
   }
   return 0;

@@ -1,9 +1,10 @@
-#include <iostream>
+#include <string>
 
 #include "Book.h"
 #include "BookPeople.h"
 #include "Commands.h"
 #include "TerminalText.h"
+#include "ToolOutput.h"
 #include "address/PeopleFinder.h"
 
 namespace lumbrel {
@@ -41,10 +42,11 @@ int RunQuery(const TArguments& arguments) {
     }
   }
   if (addresses == 0) {
-    std::cout << "No matches\n";
+    Print("No matches\n");
     return 1;
   }
-  std::cout << addresses << (addresses == 1 ? " address" : " addresses") << " found\n" << lines;
+  Print(std::to_string(addresses) + (addresses == 1 ? " address" : " addresses") + " found\n");
+  Print(lines);
   return 0;
 }
 

@@ -1,9 +1,8 @@
-#include <iostream>
-
 #include "Book.h"
 #include "Commands.h"
 #include "RecordOutput.h"
 #include "TerminalText.h"
+#include "ToolOutput.h"
 
 namespace lumbrel {
 
@@ -12,7 +11,7 @@ int RunShow(const TArguments& arguments) {
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
   book.Select(name);
   const TAddressRecord record = book.Record();
-  std::cout << (arguments.Flags.contains("json") ? RecordAsJson(record) : RecordAsText(record));
+  Print(arguments.Flags.contains("json") ? RecordAsJson(record) : RecordAsText(record));
   return 0;
 }
 

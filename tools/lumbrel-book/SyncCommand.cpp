@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
+#include <string>
 
 #include "Book.h"
 #include "BookPeople.h"
@@ -8,6 +8,7 @@
 #include "TerminalText.h"
 #include "ToolErrors.h"
 #include "ToolFiles.h"
+#include "ToolOutput.h"
 #include "address/UserFolders.h"
 #include "interchange/ContactMapping.h"
 #include "interchange/Sha1.h"
@@ -149,13 +150,13 @@ int RunSync(const TArguments& arguments) {
   for (const TBookWrite& write : plan.BookWrites) {
     replaced += !write.Replaces.empty();
   }
-  std::cout << "Book: " << plan.BookWrites.size() - replaced << " added, " << replaced
-            << " changed, " << plan.BookDeletes.size()
-            << " deleted; folder: " << plan.FolderWrites.size() << " written, "
-            << plan.FolderDeletes.size() << " deleted\n";
+  Print("Book: " + std::to_string(plan.BookWrites.size() - replaced) + " added, " +
+        std::to_string(replaced) + " changed, " + std::to_string(plan.BookDeletes.size()) +
+        " deleted; folder: " + std::to_string(plan.FolderWrites.size()) + " written, " +
+        std::to_string(plan.FolderDeletes.size()) + " deleted\n");
   for (const std::vector<std::string>* lines : {&plan.Conflicts, &notices}) {
     for (const std::string& line : *lines) {
-      std::cout << ToTerminal(line) << '\n';
+      Print(ToTerminal(line) + '\n');
     }
   }
   return 0;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 #include <optional>
 
 #include "ToolErrors.h"
+#include "ToolOutput.h"
 #include "platform/Charsets.h"
 #include "platform/CodePage.h"
 
@@ -142,7 +142,7 @@ void TTerminalLines::Add(std::string_view text) {
 }
 
 void TTerminalLines::Flush() {
-  std::cout.write(buffer_.get(), static_cast<std::streamsize>(used_));
+  Print({buffer_.get(), used_});
   used_ = 0;
 }
 

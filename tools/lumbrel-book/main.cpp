@@ -1,12 +1,12 @@
 // lumbrel-book: reads and changes a Lumbrel address book file from the terminal.
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "Commands.h"
 #include "TerminalText.h"
 #include "ToolErrors.h"
+#include "ToolOutput.h"
 
 namespace lumbrel {
 namespace {
@@ -18,7 +18,7 @@ int Run(const std::vector<std::string>& words) {
   // "help COMMAND" is "COMMAND --help".
   const bool helpCommand = words[0] == "help" && words.size() > 1;
   if (IsHelpWord(words[0]) || (words[0] == "help" && !helpCommand)) {
-    std::cout << ToolHelp();
+    Print(ToolHelp());
     return 0;
   }
   const std::string& name = helpCommand ? words[1] : words[0];
@@ -27,13 +27,13 @@ int Run(const std::vector<std::string>& words) {
     throw EUsageError("unknown command " + ShownArgument(name), "");
   }
   if (helpCommand) {
-    std::cout << CommandHelp(*command);
+    Print(CommandHelp(*command));
     return 0;
   }
   TArguments arguments =
       ParseArguments({words.begin() + 1, words.end()}, command->Syntax, command->Name);
   if (arguments.Help) {
-    std::cout << CommandHelp(*command);
+    Print(CommandHelp(*command));
     return 0;
   }
   return command->Run(arguments);
@@ -50,14 +50,14 @@ int main(int argc, char** argv) {
   } catch (const EUsageError& error) {
     const std::string tool =
         error.Command().empty() ? "lumbrel-book" : "lumbrel-book " + error.Command();
-    std::cerr << tool << ": " << error.Message() << " (see " << tool << " --help)\n";
+    PrintError(tool + ": " + error.Message() + " (see " + tool + " --help)\n");
     return 2;
   } catch (const std::exception& error) {
-    std::cerr << "lumbrel-book: " << error.what() << '\n';
+    PrintError("lumbrel-book: " + std::string(error.what()) + '\n');
     return 1;
   }
-  if (!std::cout.flush()) {
-    std::cerr << "lumbrel-book: the output could not be written\n";
+  if (!OutputWritten()) {
+    PrintError("lumbrel-book: the output could not be written\n");
     return 1;
   }
   return status;
