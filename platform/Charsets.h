@@ -49,6 +49,12 @@ inline std::size_t AsciiEnd(std::string_view bytes, std::size_t from = 0) {
   return i;
 }
 
+// Whether c is an ASCII letter or digit: the ASCII characters Unicode counts as letters or
+// numbers.
+inline bool IsAsciiLetterOrDigit(unsigned char c) {
+  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
 // Whether bytes are all below 0x80: the same text in every code page the program stores.
 inline bool IsAscii(std::string_view bytes) {
   return AsciiEnd(bytes) == bytes.size();

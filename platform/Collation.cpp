@@ -94,6 +94,22 @@ bool HoldsAsciiPair(const UChar* text, int32_t length) {
                             [](UChar a, UChar b) { return a < 0x80 && b < 0x80; }) != text + length;
 }
 
+// Whether a string of the tailored set (a contraction or a context) holds two ASCII characters
+// side by side.
+bool JoinsAsciiPair(const USet* tailored) {
+  UErrorCode status = U_ZERO_ERROR;
+  for (int32_t i = 0; i < uset_getItemCount(tailored); ++i) {
+    UChar32 start = 0;
+    UChar32 end = 0;
+    UChar text[64];
+    const int32_t length = uset_getItem(tailored, i, &start, &end, text, 64, &status);
+    if (length > 1 && HoldsAsciiPair(text, length)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Fills weights, as made (unusable, every character 0), with the collator's. In place: the
 // table is too big to pass around on the way of every comparison.
 void FillAsciiWeights(const UCollator* collator, AsciiWeights& weights) {
@@ -116,14 +132,7 @@ void FillAsciiWeights(const UCollator* collator, AsciiWeights& weights) {
   if (U_FAILURE(status)) {
     return;
   }
-  bool joined = false;
-  for (int32_t i = 0; i < uset_getItemCount(tailored) && !joined; ++i) {
-    UChar32 start = 0;
-    UChar32 end = 0;
-    UChar text[64];
-    const int32_t length = uset_getItem(tailored, i, &start, &end, text, 64, &status);
-    joined = length > 1 && HoldsAsciiPair(text, length);
-  }
+  bool joined = JoinsAsciiPair(tailored);
   // The root collation gives each printable ASCII character one collation element, and its
   // sort key is that element's primary weight, 01, its secondary weight. A character the
   // tailoring changes may expand, and stays out of the table.
@@ -261,6 +270,110 @@ bool CompareByTable(const AsciiWeights& weights, std::string_view a, std::string
   return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
 }
 
+// The primary keys of words of ASCII letters and digits without the collator, where it allows.
+// A key's primary level is each character's primary weight in turn, where the collator
+// compresses a run of weights with the same lead byte by writing that byte once: so what a
+// character adds to a key depends on that character and the one before it, and a table made
+// from the keys of single characters and of pairs gives the key of every such word. The table serves only where each letter and digit has a primary weight and
+// no two ASCII characters join into one collation element or a context (Czech "ch"), and where
+// digits are not read as numbers.
+struct AsciiPrimaryKeys {
+  // The bytes a character adds to the key after the character before it (0 at the start): up
+  // to seven, in the order of memory, and their number in the eighth byte.
+  using Piece = std::array<char, 8>;
+  static constexpr std::size_t kLongestPiece = 7;
+  bool usable = false;
+  std::array<std::array<Piece, 128>, 128> pieces{};
+};
+
+// Sets piece to the bytes of from, which must be no longer than a piece holds.
+void SetPiece(AsciiPrimaryKeys::Piece& piece, std::string_view from) {
+  std::copy(from.begin(), from.end(), piece.begin());
+  piece.back() = static_cast<char>(from.size());
+}
+
+// The collator's key of text (UTF-16) up to its primary level's end, appended to key.
+void AppendCollatorKey(const UCollator* collator, const UChar* text, int32_t length,
+                       std::string& key) {
+  const std::size_t at = key.size();
+  // Most keys fit at the first call; a longer one is asked for again with room for it.
+  key.resize(at + 16 + 4 * static_cast<std::size_t>(length));
+  const auto room = static_cast<int32_t>(key.size() - at);
+  const int32_t size =
+      ucol_getSortKey(collator, text, length, reinterpret_cast<uint8_t*>(key.data() + at), room);
+  if (size > room) {
+    key.resize(at + static_cast<std::size_t>(size));
+    ucol_getSortKey(collator, text, length, reinterpret_cast<uint8_t*>(key.data() + at), size);
+  }
+  // Primary weights never hold the bytes 0 (the terminator) or 1 (the level separator).
+  key.resize(std::min(key.find_first_of(std::string_view("\0\1", 2), at), key.size()));
+}
+
+void FillAsciiPrimaryKeys(const UCollator* collator, AsciiPrimaryKeys& keys) {
+  UErrorCode status = U_ZERO_ERROR;
+  if (ucol_getAttribute(collator, UCOL_NUMERIC_COLLATION, &status) != UCOL_OFF ||
+      U_FAILURE(status)) {
+    return;
+  }
+  USet* tailored = ucol_getTailoredSet(collator, &status);
+  if (U_FAILURE(status)) {
+    return;
+  }
+  const bool joined = JoinsAsciiPair(tailored);
+  uset_close(tailored);
+  if (joined) {
+    return;
+  }
+  std::array<std::string, 128> single;
+  for (UChar c = 0; c < 128; ++c) {
+    if (IsAsciiLetterOrDigit(c)) {
+      AppendCollatorKey(collator, &c, 1, single[c]);
+      if (single[c].empty() || single[c].size() > AsciiPrimaryKeys::kLongestPiece) {
+        return;
+      }
+      SetPiece(keys.pieces[0][c], single[c]);
+    }
+  }
+  std::string pair;
+  for (UChar before = 0; before < 128; ++before) {
+    for (UChar c = 0; c < 128 && IsAsciiLetterOrDigit(before); ++c) {
+      if (!IsAsciiLetterOrDigit(c)) {
+        continue;
+      }
+      const UChar text[] = {before, c};
+      pair.clear();
+      AppendCollatorKey(collator, text, 2, pair);
+      const std::string_view added = std::string_view(pair).substr(single[before].size());
+      if (!pair.starts_with(single[before]) || added.size() > AsciiPrimaryKeys::kLongestPiece) {
+        return;
+      }
+      SetPiece(keys.pieces[before][c], added);
+    }
+  }
+  keys.usable = true;
+}
+
+std::unique_ptr<AsciiPrimaryKeys>& CachedAsciiPrimaryKeys() {
+  static std::unique_ptr<AsciiPrimaryKeys> keys;
+  return keys;
+}
+
+const AsciiPrimaryKeys& CurrentAsciiPrimaryKeys() {
+  auto& keys = CachedAsciiPrimaryKeys();
+  if (!keys) {
+    auto made = std::make_unique<AsciiPrimaryKeys>();
+    FillAsciiPrimaryKeys(OpenCollator(PrimaryCollator(), UCOL_PRIMARY), *made);
+    keys = std::move(made);
+  }
+  return *keys;
+}
+
+// Whether text is a word the table gives the key of, as far as its characters go.
+bool IsAsciiWord(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return IsAsciiLetterOrDigit(static_cast<unsigned char>(c)); });
+}
+
 }  // namespace
 
 int CompareKeys(std::string_view a, std::string_view b, int codePage) {
@@ -280,26 +393,43 @@ void SetCollationLocale(std::string_view locale) {
   Collator().reset();
   CachedAsciiWeights().reset();
   PrimaryCollator().reset();
+  CachedAsciiPrimaryKeys().reset();
 }
 
-std::string PrimaryKey(std::string_view utf8) {
+void AppendPrimaryKey(std::string_view utf8, std::string& key) {
+  if (const AsciiPrimaryKeys& table = CurrentAsciiPrimaryKeys();
+      table.usable && IsAsciiWord(utf8)) {
+    // Each piece is copied whole and the key moves on by its size, over room made beforehand.
+    const std::size_t at = key.size();
+    key.resize(at + utf8.size() * sizeof(AsciiPrimaryKeys::Piece));
+    char* end = key.data() + at;
+    unsigned char before = 0;
+    for (char character : utf8) {
+      const auto c = static_cast<unsigned char>(character);
+      const AsciiPrimaryKeys::Piece& piece = table.pieces[before][c];
+      std::memcpy(end, piece.data(), piece.size());
+      end += static_cast<unsigned char>(piece.back());
+      before = c;
+    }
+    key.resize(static_cast<std::size_t>(end - key.data()));
+    return;
+  }
   thread_local std::u16string text;
-  thread_local std::string key;
   text.resize(utf8.size());
   int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
   u_strFromUTF8Lenient(reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
                        &length, utf8.data(), static_cast<int32_t>(utf8.size()), &status);
-  if (U_FAILURE(status)) {
-    return {};
+  if (U_SUCCESS(status)) {
+    AppendCollatorKey(OpenCollator(PrimaryCollator(), UCOL_PRIMARY),
+                      reinterpret_cast<const UChar*>(text.data()), length, key);
   }
-  UCollator* collator = OpenCollator(PrimaryCollator(), UCOL_PRIMARY);
-  const auto* units = reinterpret_cast<const UChar*>(text.data());
-  int32_t size = ucol_getSortKey(collator, units, length, nullptr, 0);
-  key.resize(static_cast<std::size_t>(size));
-  ucol_getSortKey(collator, units, length, reinterpret_cast<uint8_t*>(key.data()), size);
-  // Primary weights never hold the bytes 0 (the terminator) or 1 (the level separator).
-  return key.substr(0, key.find_first_of(std::string_view("\0\1", 2)));
+}
+
+std::string PrimaryKey(std::string_view utf8) {
+  std::string key;
+  AppendPrimaryKey(utf8, key);
+  return key;
 }
 
 }  // namespace lumbrel

@@ -20,5 +20,8 @@ void SetCollationLocale(std::string_view locale);
 // terminator: letter case and accents are ignored, so "Émile" and "emile" have the same key,
 // and the key of a word's beginning is the beginning of the word's key.
 std::string PrimaryKey(std::string_view utf8);
+// The same appended to key: words of ASCII letters and digits are keyed without the collator
+// where its tailoring allows, with the same bytes.
+void AppendPrimaryKey(std::string_view utf8, std::string& key);
 
 }  // namespace lumbrel

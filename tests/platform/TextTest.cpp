@@ -2,6 +2,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
 #include <unicode/uset.h>
+#include <unicode/ustring.h>
 
 #include <random>
 
@@ -230,6 +231,59 @@ TEST_F(Text, KeysCompareAsTheCollatorComparesThem) {
             << ::testing::PrintToString(a) << " and " << ::testing::PrintToString(b);
       }
     }
+    ucol_close(collator);
+  }
+}
+
+// The collator's primary key of UTF-8 text, up to the end of its primary level.
+std::string CollatorPrimaryKey(const UCollator* collator, std::string_view text) {
+  std::u16string units(text.size(), u'\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &length,
+                text.data(), static_cast<int32_t>(text.size()), &status);
+  const auto* begin = reinterpret_cast<const UChar*>(units.data());
+  std::string key(static_cast<std::size_t>(ucol_getSortKey(collator, begin, length, nullptr, 0)),
+                  '\0');
+  ucol_getSortKey(collator, begin, length, reinterpret_cast<uint8_t*>(key.data()),
+                  static_cast<int32_t>(key.size()));
+  return key.substr(0, key.find_first_of(std::string_view("\0\1", 2)));
+}
+
+// Words of ASCII letters and digits get their primary keys from a table of the collator's keys
+// of single characters and pairs; the keys must be the collator's own, in every locale: where
+// lead bytes repeat and change, where a tailoring moves letters (Lithuanian "y", Turkish dotless
+// "i") or joins them (Czech "ch", Danish "aa", Hungarian "dzs"), and for words that also hold
+// other letters, which the collator keys.
+TEST_F(Text, PrimaryKeysAreTheCollatorsOwn) {
+  const std::string alphabet = "aAbBcChHsSzZdDlLyYiIwWvVkKqQ0123456789eEoOnNrRtTuU";
+  const std::vector<std::string> others = {"\u00e9", "\u00fc", "\u00c5", "\u00df", "\u0301",
+                                           "\u0141", "\u0131", "\u0130", "\u0434", "\u674e",
+                                           "\u30ab", "\u0e40", "\uff21", "\ufb01", "\u0663"};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(1, 12);
+  for (const char* locale :
+       {"",      "en_US", "de_DE", "sv_SE", "da_DK", "cs_CZ", "hu_HU", "es_ES", "lt_LT",
+        "tr_TR", "pl_PL", "fr_CA", "cy_GB", "et_EE", "ca_ES", "hr_HR", "sk_SK", "vi_VN",
+        "ru_RU", "ja_JP", "zh_CN", "th_TH", "ko_KR", "el_GR", "ar_SA", "he_IL", "fi_FI"}) {
+    SCOPED_TRACE(locale);
+    SetCollationLocale(*locale == '\0' ? "C" : locale);
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(locale, &status);
+    ucol_setStrength(collator, UCOL_PRIMARY);
+    for (int n = 0; n < 4000; ++n) {
+      std::string word;
+      for (int i = length(random); i > 0; --i) {
+        word += n % 4 == 3 && letter(random) < 3 ? others[letter(random) % others.size()]
+                                                 : std::string(1, alphabet[letter(random)]);
+      }
+      ASSERT_EQ(PrimaryKey(word), CollatorPrimaryKey(collator, word))
+          << ::testing::PrintToString(word);
+    }
+    std::string key = "before";
+    AppendPrimaryKey("Zola", key);
+    EXPECT_EQ(key, "before" + CollatorPrimaryKey(collator, "Zola"));
     ucol_close(collator);
   }
 }
