@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/Charsets.h"
 #include "platform/CodePage.h"
 #include "store/BookText.h"
 #include "store/StoreErrors.h"
@@ -9,6 +10,29 @@
 namespace lumbrel {
 
 using R = TAddressRecord;
+
+namespace {
+
+// The first zero byte from begin on, or end. Fields are short: a word of eight bytes at a time
+// finds most of them at the first look, without a call.
+const char* FindZero(const char* begin, const char* end) {
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
+  const char* at = begin;
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    // The high bit of each zero byte, and of no other.
+    if (const std::uint64_t zeros = ~(((word & kLow) + kLow) | word | kLow)) {
+      return at + FirstNonzeroByte(zeros);
+    }
+  }
+  while (at < end && *at != '\0') {
+    ++at;
+  }
+  return at;
+}
+
+}  // namespace
 
 const std::array<TAddressField, kAddressFieldCount> kAddressFields = {{
     {&R::Name, "Name", "Edit1", 40},
@@ -85,18 +109,26 @@ TAddressRecord UnpackRecord(const void* data, int size, int codePage) {
   return record;
 }
 
-TAddressRecord UnpackRecord(const void* data, int size) {
-  TAddressRecord record;
+std::array<std::string_view, kAddressFieldCount> RecordFields(const void* data, int size) {
+  std::array<std::string_view, kAddressFieldCount> fields;
   const char* position = static_cast<const char*>(data);
   const char* end = size > 0 ? position + size : position;
-  for (const TAddressField& field : kAddressFields) {
+  for (std::string_view& field : fields) {
     if (position == end) {
       break;
     }
-    const void* zero = std::memchr(position, 0, static_cast<std::size_t>(end - position));
-    const char* stop = zero != nullptr ? static_cast<const char*>(zero) : end;
-    (record.*field.Member).assign(position, stop);
+    const char* stop = FindZero(position, end);
+    field = std::string_view(position, static_cast<std::size_t>(stop - position));
     position = stop == end ? end : stop + 1;
+  }
+  return fields;
+}
+
+TAddressRecord UnpackRecord(const void* data, int size) {
+  TAddressRecord record;
+  const std::array<std::string_view, kAddressFieldCount> fields = RecordFields(data, size);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    record.*kAddressFields[i].Member = fields[i];
   }
   return record;
 }

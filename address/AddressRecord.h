@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumbrel {
@@ -53,6 +54,10 @@ extern const std::array<TAddressField, kAddressFieldCount> kAddressFields;
 
 // The field called name (letter case counts), or nullptr.
 const TAddressField* FindAddressField(const std::string& name);
+
+// The fields of the size bytes at data as they stand there, by the rules of UnpackRecord below:
+// views of the block, in the book's encoding.
+std::array<std::string_view, kAddressFieldCount> RecordFields(const void* data, int size);
 
 // The data block of record: each field's characters followed by a zero byte, then one more
 // zero byte. Its size is the sum of the field lengths + 22; the block is sized from the texts,

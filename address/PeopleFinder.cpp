@@ -4,14 +4,37 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
+#include "platform/Charsets.h"
+#include "platform/CodePage.h"
 #include "platform/Collation.h"
 
 namespace lumbrel {
 namespace {
 
 bool IsWordCharacter(UChar32 c) {
+  if (c < 0x80) {
+    return IsAsciiLetterOrDigit(static_cast<unsigned char>(c));
+  }
   return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK | U_GC_M_MASK)) != 0;
+}
+
+// The character of text at i, which then moves past it; below 0 for a byte that begins no
+// well-formed character.
+UChar32 NextCharacter(std::string_view text, int32_t& i) {
+  UChar32 c = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+  if (c < 0x80) {
+    ++i;
+  } else {
+    U8_NEXT(text.data(), i, static_cast<int32_t>(text.size()), c);
+  }
+  return c;
 }
 
 // Calls take(word) for each run of word characters in text.
@@ -22,8 +45,7 @@ void ForEachWord(std::string_view text, Take&& take) {
   int32_t i = 0;
   while (i < length) {
     const int32_t at = i;
-    UChar32 c = 0;
-    U8_NEXT(text.data(), i, length, c);
+    const UChar32 c = NextCharacter(text, i);
     const bool inWord = c >= 0 && IsWordCharacter(c);
     if (inWord && start < 0) {
       start = at;
@@ -37,19 +59,21 @@ void ForEachWord(std::string_view text, Take&& take) {
   }
 }
 
-// The decimal digits of text, in ASCII, everything else dropped.
-std::string DigitsOf(std::string_view text) {
-  std::string digits;
+// Appends the decimal digits of text to digits, in ASCII, everything else dropped; false when
+// text has none.
+bool AppendDigits(std::string_view text, std::string& digits) {
+  const std::size_t before = digits.size();
   const auto length = static_cast<int32_t>(text.size());
   int32_t i = 0;
   while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(text.data(), i, length, c);
-    if (c >= 0 && u_isdigit(c)) {
+    const UChar32 c = NextCharacter(text, i);
+    if (c >= '0' && c <= '9') {
+      digits.push_back(static_cast<char>(c));
+    } else if (c >= 0x80 && u_isdigit(c)) {
       digits.push_back(static_cast<char>('0' + u_charDigitValue(c)));
     }
   }
-  return digits;
+  return digits.size() > before;
 }
 
 // A typed word of digits and dashes, with a digit at least.
@@ -65,14 +89,63 @@ bool IsNumber(std::string_view word) {
   return digit;
 }
 
+// The room the people's texts take at first: enough for a small book.
+constexpr std::size_t kFirstCapacity = 64 * 1024;
+
 // Keys stand one after the other, each after a byte holding its length.
 constexpr std::size_t kLongestKey = 255;
 
 void AppendKey(std::string& keys, std::string_view word) {
-  std::string key = PrimaryKey(word);
-  key.resize(std::min(key.size(), kLongestKey));
-  keys.push_back(static_cast<char>(key.size()));
-  keys += key;
+  const std::size_t at = keys.size();
+  keys.push_back('\0');
+  AppendPrimaryKey(word, keys);
+  keys.resize(std::min(keys.size(), at + 1 + kLongestKey));
+  keys[at] = static_cast<char>(keys.size() - at - 1);
+}
+
+// The place of member among the record's fields.
+int FieldIndex(std::string TAddressRecord::*member) {
+  const auto found =
+      std::find_if(kAddressFields.begin(), kAddressFields.end(),
+                   [&](const TAddressField& field) { return field.Member == member; });
+  return static_cast<int>(found - kAddressFields.begin());
+}
+
+// The fields of the words a person is found by, and of the numbers.
+struct TFoundFields {
+  std::array<int, 5> words;
+  std::array<int, 4> numbers;
+};
+
+const TFoundFields& FoundFields() {
+  using R = TAddressRecord;
+  static const TFoundFields fields = {
+      {FieldIndex(&R::Name), FieldIndex(&R::HomeEMail), FieldIndex(&R::BusinessEMail),
+       FieldIndex(&R::BusinessAddress1), FieldIndex(&R::Notes)},
+      {FieldIndex(&R::HomePhone), FieldIndex(&R::HomeFax), FieldIndex(&R::BusinessPhone),
+       FieldIndex(&R::BusinessFax)}};
+  return fields;
+}
+
+// Appends a person's texts, as TFindEntry keeps them, to texts; textOf(field) gives the UTF-8
+// text of a field (by its place), which need live only until the next call.
+template <typename TextOf>
+void AppendFindTexts(TextOf&& textOf, std::string& texts) {
+  const TFoundFields& fields = FoundFields();
+  for (int field : fields.numbers) {
+    if (AppendDigits(textOf(field), texts)) {
+      texts.push_back(' ');
+    }
+  }
+  texts.push_back('\0');
+  for (int field : fields.words) {
+    ForEachWord(textOf(field), [&](std::string_view word) { AppendKey(texts, word); });
+  }
+}
+
+void AppendFindTexts(const TAddressRecord& record, std::string& texts) {
+  AppendFindTexts(
+      [&](int field) -> std::string_view { return record.*kAddressFields[field].Member; }, texts);
 }
 
 }  // namespace
@@ -83,7 +156,8 @@ TFindQuery::TFindQuery(std::string_view text) {
     const std::size_t end = std::min(text.find_first_of(" \t\r\n", position), text.size());
     const std::string_view token = text.substr(position, end - position);
     if (IsNumber(token)) {
-      std::string digits = DigitsOf(token);
+      std::string digits;
+      AppendDigits(token, digits);
       words_.push_back({PrimaryKey(digits), std::move(digits)});
     } else {
       ForEachWord(token, [&](std::string_view word) { words_.push_back({PrimaryKey(word), {}}); });
@@ -92,25 +166,15 @@ TFindQuery::TFindQuery(std::string_view text) {
   }
 }
 
-TFindEntry::TFindEntry(const TAddressRecord& record) {
-  for (const std::string* text : {&record.Name, &record.HomeEMail, &record.BusinessEMail,
-                                  &record.BusinessAddress1, &record.Notes}) {
-    ForEachWord(*text, [&](std::string_view word) { AppendKey(keys_, word); });
-  }
-  for (const std::string* number :
-       {&record.HomePhone, &record.HomeFax, &record.BusinessPhone, &record.BusinessFax}) {
-    if (std::string digits = DigitsOf(*number); !digits.empty()) {
-      digits_ += digits + ' ';
-    }
-  }
-}
-
-bool TFindEntry::Matches(const TFindQuery& query) const {
-  for (const TFindQuery::TWord& word : query.words_) {
-    bool found = !word.digits.empty() && digits_.find(word.digits) != std::string::npos;
-    for (std::size_t at = 0; !found && at < keys_.size();) {
-      const std::size_t length = static_cast<unsigned char>(keys_[at]);
-      found = length >= word.key.size() && keys_.compare(at + 1, word.key.size(), word.key) == 0;
+bool TFindQuery::MatchesTexts(std::string_view texts) const {
+  const std::size_t split = texts.find('\0');
+  const std::string_view digits = texts.substr(0, split);
+  const std::string_view keys = texts.substr(split + 1);
+  for (const TWord& word : words_) {
+    bool found = !word.digits.empty() && digits.find(word.digits) != std::string_view::npos;
+    for (std::size_t at = 0; !found && at < keys.size();) {
+      const std::size_t length = static_cast<unsigned char>(keys[at]);
+      found = length >= word.key.size() && keys.compare(at + 1, word.key.size(), word.key) == 0;
       at += 1 + length;
     }
     if (!found) {
@@ -120,10 +184,70 @@ bool TFindEntry::Matches(const TFindQuery& query) const {
   return true;
 }
 
+TFindEntry::TFindEntry(const TAddressRecord& record) {
+  AppendFindTexts(record, texts_);
+}
+
+void TPeopleFinder::Clear() {
+  texts_ = {};
+  ends_ = {};
+}
+
+void TPeopleFinder::Add(const TAddressRecord& record) {
+  thread_local std::string person;
+  person.clear();
+  AppendFindTexts(record, person);
+  AddTexts(person);
+}
+
+void TPeopleFinder::Add(std::span<const char> block, int codePage) {
+  const std::array<std::string_view, kAddressFieldCount> fields =
+      RecordFields(block.data(), static_cast<int>(block.size()));
+  // The person's texts, and a field decoded from a code page, are made in buffers that stay.
+  thread_local std::string person;
+  thread_local std::string decoded;
+  person.clear();
+  AppendFindTexts([&](int field) { return DecodeText(fields[field], codePage, decoded); }, person);
+  AddTexts(person);
+}
+
+void TPeopleFinder::AddTexts(std::string_view person) {
+  if (texts_.Size() + person.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("too many people to find among");
+  }
+  texts_.Append(person);
+  ends_.push_back(static_cast<std::uint32_t>(texts_.Size()));
+}
+
+void TPeopleFinder::TBytes::TFree::operator()(char* bytes) const {
+  std::free(bytes);
+}
+
+void TPeopleFinder::TBytes::Append(std::string_view bytes) {
+  if (bytes.size() > capacity_ - size_) {
+    const std::size_t capacity = std::max({2 * capacity_, size_ + bytes.size(), kFirstCapacity});
+    void* grown = std::realloc(data_.get(), capacity);
+    if (grown == nullptr) {
+      throw std::bad_alloc();
+    }
+    (void)data_.release();
+    data_.reset(static_cast<char*>(grown));
+    capacity_ = capacity;
+  }
+  std::memcpy(data_.get() + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+}
+
+std::string_view TPeopleFinder::Texts(int position) const {
+  const auto i = static_cast<std::size_t>(position);
+  const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+  return texts_.View().substr(begin, ends_[i] - begin);
+}
+
 std::vector<int> TPeopleFinder::Find(const TFindQuery& query) const {
   std::vector<int> found;
   for (int i = 0; i < Count(); ++i) {
-    if (entries_[static_cast<std::size_t>(i)].Matches(query)) {
+    if (query.MatchesTexts(Texts(i))) {
       found.push_back(i);
     }
   }
@@ -134,7 +258,7 @@ std::vector<int> TPeopleFinder::Find(const TFindQuery& query,
                                      const std::vector<int>& within) const {
   std::vector<int> found;
   for (int i : within) {
-    if (i >= 0 && i < Count() && entries_[static_cast<std::size_t>(i)].Matches(query)) {
+    if (i >= 0 && i < Count() && query.MatchesTexts(Texts(i))) {
       found.push_back(i);
     }
   }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +25,13 @@ class TFindQuery {
 
  private:
   friend class TFindEntry;
+  friend class TPeopleFinder;
   struct TWord {
     std::string key;
     std::string digits;  // empty unless the word is a number
   };
+  // Whether a person's texts, prepared as TFindEntry describes, match.
+  bool MatchesTexts(std::string_view texts) const;
   std::vector<TWord> words_;
 };
 
@@ -37,20 +44,28 @@ class TFindEntry {
 
   // True when every word of query begins a word of the person's texts or, for a number, stands
   // in one of the person's numbers.
-  bool Matches(const TFindQuery& query) const;
+  bool Matches(const TFindQuery& query) const { return query.MatchesTexts(texts_); }
 
  private:
-  std::string keys_;    // each word's key after a byte holding its length
-  std::string digits_;  // the numbers' digits, each number ended by a blank
+  // The numbers' digits, each number ended by a blank; a zero byte; then each word's key after
+  // a byte holding its length.
+  std::string texts_;
 };
 
-// The people of one book, read once and then found in memory.
+// The people of one book, read once and then found in memory. Their texts are prepared as
+// TFindEntry prepares them and kept one after the other in one buffer.
 class TPeopleFinder {
  public:
-  void Clear() { entries_.clear(); }
+  // Forgets every person and gives back the memory they took.
+  void Clear();
   // Adds a person; positions count from 0 in the order added.
-  void Add(const TAddressRecord& record) { entries_.emplace_back(record); }
-  int Count() const { return static_cast<int>(entries_.size()); }
+  void Add(const TAddressRecord& record);
+  // The same for the person a data block holds, in a book whose text is in codePage; read as
+  // UnpackRecord reads it.
+  void Add(std::span<const char> block, int codePage);
+  int Count() const { return static_cast<int>(ends_.size()); }
+  // The bytes the people's prepared texts take.
+  std::size_t Bytes() const { return texts_.Size() + ends_.size() * sizeof(std::uint32_t); }
 
   // The positions of the people who match query, in ascending order.
   std::vector<int> Find(const TFindQuery& query) const;
@@ -58,7 +73,30 @@ class TPeopleFinder {
   std::vector<int> Find(const TFindQuery& query, const std::vector<int>& within) const;
 
  private:
-  std::vector<TFindEntry> entries_;
+  std::string_view Texts(int position) const;
+  // Adds the person whose texts are person.
+  void AddTexts(std::string_view person);
+
+  // Bytes appended one after the other. They grow in place where the allocator can (a big
+  // buffer is remapped, not copied), so that growing to a million people's texts neither copies
+  // them nor touches fresh memory for each doubling.
+  class TBytes {
+   public:
+    void Append(std::string_view bytes);
+    std::string_view View() const { return {data_.get(), size_}; }
+    std::size_t Size() const { return size_; }
+
+   private:
+    struct TFree {
+      void operator()(char* bytes) const;
+    };
+    std::unique_ptr<char, TFree> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
+
+  TBytes texts_;                     // every person's texts
+  std::vector<std::uint32_t> ends_;  // where each person's texts end in texts_
 };
 
 }  // namespace lumbrel

@@ -1,12 +1,18 @@
 // Times finding as you type in a book of 100,000 people: preparing the book's people once, and
-// the narrowing each keystroke makes, over the whole book and within the previous result.
+// the narrowing each keystroke makes, over the whole book and within the previous result. And
+// the first search in the synthetic book of a million people the other benchmarks use: its
+// people prepared from their data blocks, in UTF-8 and in code page 1252, with the bytes per
+// person the prepared texts take, and the first keystroke over them.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
 
 #include "address/PeopleFinder.h"
+#include "bench/SyntheticBook.h"
+#include "platform/CodePage.h"
 #include "platform/Collation.h"
 
 namespace lumbrel {
@@ -97,10 +103,75 @@ void KeystrokeOfADigit(benchmark::State& state) {
   }
 }
 
+// The synthetic book's first n people as the data section of a book in codePage holds them,
+// their blocks back to back, and where each block ends.
+struct TBookData {
+  std::string data;
+  std::vector<std::size_t> ends;
+};
+
+TBookData SyntheticData(int n, int codePage) {
+  TBookData book;
+  for (int i = 0; i < n; ++i) {
+    book.data += EncodeText(bench::SyntheticRecord(i), codePage).value();
+    book.ends.push_back(book.data.size());
+  }
+  return book;
+}
+
+// The people of book prepared for finding, each from its block, as the first search reads them.
+TPeopleFinder Prepared(const TBookData& book, int codePage) {
+  TPeopleFinder people;
+  std::size_t begin = 0;
+  for (std::size_t end : book.ends) {
+    people.Add(std::span<const char>(book.data).subspan(begin, end - begin), codePage);
+    begin = end;
+  }
+  return people;
+}
+
+constexpr int kMillion = 1000000;
+
+// The bytes the heap holds for the program.
+double HeapInUse() {
+  const struct mallinfo2 heap = ::mallinfo2();
+  return static_cast<double>(heap.uordblks + heap.hblkhd);
+}
+
+// Prepares the book's people for the first search; counts the heap bytes per person they hold.
+void FirstSearchPreparesTheBook(benchmark::State& state) {
+  const auto codePage = static_cast<int>(state.range(0));
+  const TBookData book = SyntheticData(kMillion, codePage);
+  for (auto _ : state) {
+    const double before = HeapInUse();
+    TPeopleFinder people = Prepared(book, codePage);
+    state.PauseTiming();
+    state.counters["heap/person"] = (HeapInUse() - before) / people.Count();
+    people.Clear();
+    state.ResumeTiming();
+  }
+}
+
+void FirstKeystrokeInTheBook(benchmark::State& state) {
+  static const TPeopleFinder people =
+      Prepared(SyntheticData(kMillion, kUtf8CodePage), kUtf8CodePage);
+  const char* typed = kKeystrokes[state.range(0)];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(people.Find(TFindQuery(typed)).size());
+  }
+  state.SetLabel(typed);
+}
+
 BENCHMARK(PrepareBook)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeOverTheWholeBook)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeWithinThePreviousResult)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeOfADigit)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstSearchPreparesTheBook)
+    ->Arg(kUtf8CodePage)
+    ->Arg(1252)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(FirstKeystrokeInTheBook)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lumbrel

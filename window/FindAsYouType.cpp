@@ -26,7 +26,9 @@ void TAddress::FindEditKeyDown(std::uint16_t& key) {
 
 void TAddress::OpenFind(const std::string& typed) {
   if (people_.Count() == 0) {
-    ForEachStoredRecord([this](const TAddressRecord& person) { people_.Add(person); });
+    const int codePage = Addresses->CodePage();
+    Addresses->ForEachItem(
+        [&](int, std::span<const char> person) { people_.Add(person, codePage); });
   }
   if (!FindEdit->Visible()) {
     FindEdit->SetText(typed);
