@@ -16,7 +16,8 @@ std::string ToTerminal(std::string_view text);
 void AppendTerminal(std::string& out, std::string_view text);
 
 // Lines of text (UTF-8) for standard output, each escaped as ToTerminal escapes it, gathered
-// and written in pieces of a mebibyte: a million names go out in a few dozen writes.
+// and written in pieces of 64 KiB: few writes, and a buffer that stays in the processor's cache
+// and needs few pages of memory (a list of 100,000 names touched 240 pages more with a MiB).
 class TTerminalLines {
  public:
   TTerminalLines();
@@ -26,7 +27,7 @@ class TTerminalLines {
   void Flush();
 
  private:
-  static constexpr std::size_t kSize = std::size_t{1} << 20;
+  static constexpr std::size_t kSize = std::size_t{1} << 16;
 
   std::unique_ptr<char[]> buffer_;  // kSize bytes; the first used_ of them are still to write
   std::size_t used_ = 0;
