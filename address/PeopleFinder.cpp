@@ -103,6 +103,23 @@ void AppendKey(std::string& keys, std::string_view word) {
   keys[at] = static_cast<char>(keys.size() - at - 1);
 }
 
+// Whether key begins one of keys, each after a byte holding its length. Their first bytes are
+// compared before the rest: most keys differ there.
+bool BeginsAKey(std::string_view keys, std::string_view key) {
+  const char* at = keys.data();
+  const char* const end = at + keys.size();
+  if (key.empty()) {
+    return at != end;
+  }
+  for (; at < end; at += 1 + static_cast<unsigned char>(*at)) {
+    if (static_cast<unsigned char>(*at) >= key.size() && at[1] == key[0] &&
+        std::memcmp(at + 1, key.data(), key.size()) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The place of member among the record's fields.
 int FieldIndex(std::string TAddressRecord::*member) {
   const auto found =
@@ -171,12 +188,9 @@ bool TFindQuery::MatchesTexts(std::string_view texts) const {
   const std::string_view digits = texts.substr(0, split);
   const std::string_view keys = texts.substr(split + 1);
   for (const TWord& word : words_) {
-    bool found = !word.digits.empty() && digits.find(word.digits) != std::string_view::npos;
-    for (std::size_t at = 0; !found && at < keys.size();) {
-      const std::size_t length = static_cast<unsigned char>(keys[at]);
-      found = length >= word.key.size() && keys.compare(at + 1, word.key.size(), word.key) == 0;
-      at += 1 + length;
-    }
+    const bool found =
+        (!word.digits.empty() && digits.find(word.digits) != std::string_view::npos) ||
+        BeginsAKey(keys, word.key);
     if (!found) {
       return false;
     }

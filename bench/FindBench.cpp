@@ -1,12 +1,15 @@
 // Times finding as you type in a book of 100,000 people: preparing the book's people once, and
 // the narrowing each keystroke makes, over the whole book and within the previous result. And
 // the first search in the synthetic book of a million people the other benchmarks use: its
-// people prepared from their data blocks, in UTF-8 and in code page 1252, with the bytes per
-// person the prepared texts take, and the first keystroke over them.
+// people prepared from their data blocks, in UTF-8 and in code page 1252, with the heap bytes
+// per person they take; the first keystroke over them; and the whole first search of the book
+// opened from a file, reading its blocks as the window does.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "bench/SyntheticBook.h"
 #include "platform/CodePage.h"
 #include "platform/Collation.h"
+#include "store/RIR.h"
 
 namespace lumbrel {
 namespace {
@@ -162,6 +166,35 @@ void FirstKeystrokeInTheBook(benchmark::State& state) {
   state.SetLabel(typed);
 }
 
+// The window's first search in the synthetic book of a million people as a file: the open
+// book's blocks read in one pass, each person prepared from its block, and the first keystroke
+// matched. The book and the store's working files live in a folder of their own that goes at
+// the end.
+void FirstSearchInTheOpenBook(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "lumbrel-find-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  ::setenv("TMPDIR", folder.c_str(), 1);
+  const std::string book = folder + "/book.rir";
+  bench::WriteSyntheticBook(book, bench::SyntheticPeopleInKeyOrder(kMillion));
+  {
+    TItemStore store;
+    store.SetFileName(book);
+    for (auto _ : state) {
+      TPeopleFinder people;
+      store.ForEachItem(
+          [&](int, std::span<const char> data) { people.Add(data, store.CodePage()); });
+      benchmark::DoNotOptimize(people.Find(TFindQuery(kKeystrokes[0])).size());
+      state.PauseTiming();
+      people.Clear();
+      state.ResumeTiming();
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
 BENCHMARK(PrepareBook)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeOverTheWholeBook)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(KeystrokeWithinThePreviousResult)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
@@ -171,6 +204,7 @@ BENCHMARK(FirstSearchPreparesTheBook)
     ->Arg(1252)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(FirstSearchInTheOpenBook)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FirstKeystrokeInTheBook)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
