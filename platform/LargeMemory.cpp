@@ -7,8 +7,6 @@
 namespace lumbrel {
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 std::size_t RoundUp(std::size_t bytes, std::size_t unit) {
   return (bytes + unit - 1) / unit * unit;
 }
@@ -16,32 +14,36 @@ std::size_t RoundUp(std::size_t bytes, std::size_t unit) {
 }  // namespace
 
 void* AllocateLarge(std::size_t bytes) {
-  if (bytes < kHugePage) {
+  if (bytes < kHugePageSize / 2) {
     return ::operator new(bytes);
   }
   // Huge pages need a range aligned to their size: map a page more and trim both ends.
-  const std::size_t length = RoundUp(bytes, kHugePage);
-  void* mapped =
-      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  const std::size_t length = RoundUp(bytes, kHugePageSize);
+  void* mapped = mmap(nullptr, length + kHugePageSize, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) {
     throw std::bad_alloc();
   }
   const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = RoundUp(start, kHugePage);
+  const std::uintptr_t aligned = RoundUp(start, kHugePageSize);
   if (aligned > start) {
     munmap(mapped, aligned - start);
   }
-  munmap(reinterpret_cast<void*>(aligned + length), kHugePage - (aligned - start));
+  munmap(reinterpret_cast<void*>(aligned + length), kHugePageSize - (aligned - start));
   void* memory = reinterpret_cast<void*>(aligned);
   madvise(memory, length, MADV_HUGEPAGE);  // only advice: without it the memory is as good
   return memory;
 }
 
+std::size_t NextBlockUnits(std::size_t held, std::size_t unitBytes, std::size_t smallUnits) {
+  return held < kHugePageSize ? smallUnits : kHugePageSize / unitBytes;
+}
+
 void FreeLarge(void* memory, std::size_t bytes) noexcept {
-  if (bytes < kHugePage) {
+  if (bytes < kHugePageSize / 2) {
     ::operator delete(memory);
   } else {
-    munmap(memory, RoundUp(bytes, kHugePage));
+    munmap(memory, RoundUp(bytes, kHugePageSize));
   }
 }
 

@@ -6,12 +6,20 @@
 
 namespace lumbrel {
 
+inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+
 // Memory for large arrays that are filled once, such as a book's index as read: it is taken in
 // huge pages where the system offers them, so that filling it costs a page fault per 2 MiB
-// rather than per 4 KiB. Smaller requests go to the ordinary heap. std::bad_alloc when the
-// memory cannot be had.
+// rather than per 4 KiB, and giving it back (also when the program ends) a page each. Requests
+// smaller than half a huge page go to the ordinary heap. std::bad_alloc when the memory cannot be
+// had.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* memory, std::size_t bytes) noexcept;
+
+// For many small things kept in blocks that never move: how many units of unitBytes the next
+// block takes when held bytes are in blocks already. Blocks of smallUnits while the whole is
+// smaller than a huge page, so that a small collection stays small; then a huge page each.
+std::size_t NextBlockUnits(std::size_t held, std::size_t unitBytes, std::size_t smallUnits);
 
 // An allocator for containers that may grow large.
 template <class T>

@@ -20,9 +20,9 @@ std::uint32_t TTextPages::Add(std::string_view text) {
       throw std::length_error("text pages full");
     }
     pages_.reserve(pages_.size() + pages);
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(pages * kPageSize));
+    char* const first = TakePages(pages);
     for (std::size_t i = 0; i < pages; ++i) {
-      pages_.push_back(blocks_.back().get() + i * kPageSize);
+      pages_.push_back(first + i * kPageSize);
     }
   }
   if (!text.empty()) {
@@ -32,8 +32,25 @@ std::uint32_t TTextPages::Add(std::string_view text) {
   return static_cast<std::uint32_t>(start);
 }
 
+char* TTextPages::TakePages(std::size_t count) {
+  if (count > blockPagesLeft_) {
+    // What is left of the last block stays unused: a page is never split between blocks.
+    const std::size_t pages =
+        std::max(count, NextBlockUnits(pages_.size() * kPageSize, kPageSize, 1));
+    blocks_.push_back(MakeLargeBuffer(pages * kPageSize));
+    nextPage_ = blocks_.back().get();
+    blockPagesLeft_ = pages;
+  }
+  char* const first = nextPage_;
+  nextPage_ += count * kPageSize;
+  blockPagesLeft_ -= count;
+  return first;
+}
+
 void TTextPages::Swap(TTextPages& other) noexcept {
   blocks_.swap(other.blocks_);
+  std::swap(nextPage_, other.nextPage_);
+  std::swap(blockPagesLeft_, other.blockPagesLeft_);
   pages_.swap(other.pages_);
   std::swap(size_, other.size_);
 }
@@ -89,7 +106,7 @@ void TMyStringList::Delete(int index) {
 }
 
 void TMyStringList::Clear() {
-  std::vector<TItem>().swap(items_);
+  TItems().swap(items_);
   TTextPages().Swap(keys_);
   deadBytes_ = 0;
   count_ = 0;
@@ -253,7 +270,9 @@ void TIndexList::DestroyAll() {
   // An entry holds nothing of its own to give back: its slot goes with its block.
   Clear();
   blocks_.clear();
-  lastBlockUsed_ = 0;
+  slotsInBlocks_ = 0;
+  nextSlot_ = nullptr;
+  lastBlockLeft_ = 0;
   std::vector<TIndex*>().swap(released_);
 }
 
@@ -263,11 +282,16 @@ TIndex* TIndexList::Place(const TIndex& entry) {
     slot = released_.back();
     released_.pop_back();
   } else {
-    if (blocks_.empty() || lastBlockUsed_ == kBlockSlots) {
-      blocks_.push_back(std::make_unique_for_overwrite<TSlot[]>(kBlockSlots));
-      lastBlockUsed_ = 0;
+    if (lastBlockLeft_ == 0) {
+      const std::size_t slots =
+          NextBlockUnits(slotsInBlocks_ * sizeof(TSlot), sizeof(TSlot), kSmallBlockSlots);
+      blocks_.push_back(MakeLargeBuffer(slots * sizeof(TSlot)));
+      nextSlot_ = reinterpret_cast<TSlot*>(blocks_.back().get());
+      slotsInBlocks_ += slots;
+      lastBlockLeft_ = slots;
     }
-    slot = &blocks_.back()[lastBlockUsed_++];
+    slot = nextSlot_++;
+    --lastBlockLeft_;
   }
   return new (slot) TIndex(entry);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/LargeMemory.h"
 #include "platform/Strings.h"
 
 namespace lumbrel {
@@ -14,6 +15,7 @@ namespace lumbrel {
 // Texts kept back to back in pages of 64 KiB that never move: adding one copies nothing already
 // there, and a text keeps its place, start and length, until the pages go. A text that does not fit
 // into what is left of a page starts the next one; one longer than a page gets pages of its own.
+// Pages are taken a huge page's worth at a time once there are many (see NextBlockUnits).
 class TTextPages {
  public:
   // Where the next text would start, and the bytes used so far.
@@ -29,8 +31,14 @@ class TTextPages {
 
  private:
   static constexpr std::size_t kPageSize = 64 * 1024;
-  std::vector<std::unique_ptr<char[]>> blocks_;  // a page each, or the pages of one long text
-  std::vector<char*> pages_;                     // where each page begins
+  // Where count more pages in a row begin: the last block's pages not handed out yet, else a
+  // new block.
+  char* TakePages(std::size_t count);
+
+  std::vector<TLargeBuffer> blocks_;
+  char* nextPage_ = nullptr;        // the last block's first page not handed out yet
+  std::size_t blockPagesLeft_ = 0;  // and how many follow it there
+  std::vector<char*> pages_;        // where each page begins
   std::size_t size_ = 0;
 };
 
@@ -109,7 +117,8 @@ class TMyStringList : public TStrings {
   // A stable merge sort: n log n comparisons whatever the order, equal keys keep their order.
   void Sort();
 
-  std::vector<TItem> items_;  // its size is the capacity
+  using TItems = std::vector<TItem, TLargeAllocator<TItem>>;
+  TItems items_;  // its size is the capacity
   TTextPages keys_;
   std::size_t deadBytes_ = 0;  // in keys_, of keys no element holds any more
   int count_ = 0;
@@ -154,12 +163,15 @@ class TIndexList : public TMyStringList {
   struct TSlot {
     alignas(TIndex) unsigned char bytes[sizeof(TIndex)];
   };
-  static constexpr std::size_t kBlockSlots = 4096;
+  // Blocks hold this many slots while the entries are few (see NextBlockUnits).
+  static constexpr std::size_t kSmallBlockSlots = 4096;
   TIndex* Place(const TIndex& entry);
   void Release(TIndex* entry);
 
-  std::vector<std::unique_ptr<TSlot[]>> blocks_;
-  std::size_t lastBlockUsed_ = 0;  // slots of the last block handed out
+  std::vector<TLargeBuffer> blocks_;
+  std::size_t slotsInBlocks_ = 0;  // of all blocks
+  TSlot* nextSlot_ = nullptr;      // the last block's first slot not handed out yet
+  std::size_t lastBlockLeft_ = 0;  // and how many follow it there
   std::vector<TIndex*> released_;  // slots to hand out again
 };
 
