@@ -44,6 +44,17 @@ void ForEachWord(std::string_view text, Take&& take) {
   int32_t start = -1;
   int32_t i = 0;
   while (i < length) {
+    // Runs of ASCII letters and digits, most of most texts, pass in a loop of their own.
+    const int32_t run = i;
+    while (i < length && IsAsciiLetterOrDigit(static_cast<unsigned char>(text[i]))) {
+      ++i;
+    }
+    if (i > run && start < 0) {
+      start = run;
+    }
+    if (i == length) {
+      break;
+    }
     const int32_t at = i;
     const UChar32 c = NextCharacter(text, i);
     const bool inWord = c >= 0 && IsWordCharacter(c);
@@ -62,17 +73,21 @@ void ForEachWord(std::string_view text, Take&& take) {
 // Appends the decimal digits of text to digits, in ASCII, everything else dropped; false when
 // text has none.
 bool AppendDigits(std::string_view text, std::string& digits) {
+  // A digit takes one byte, its character one or more: room for every byte is room enough.
   const std::size_t before = digits.size();
+  digits.resize(before + text.size());
+  char* end = digits.data() + before;
   const auto length = static_cast<int32_t>(text.size());
   int32_t i = 0;
   while (i < length) {
     const UChar32 c = NextCharacter(text, i);
     if (c >= '0' && c <= '9') {
-      digits.push_back(static_cast<char>(c));
+      *end++ = static_cast<char>(c);
     } else if (c >= 0x80 && u_isdigit(c)) {
-      digits.push_back(static_cast<char>('0' + u_charDigitValue(c)));
+      *end++ = static_cast<char>('0' + u_charDigitValue(c));
     }
   }
+  digits.resize(static_cast<std::size_t>(end - digits.data()));
   return digits.size() > before;
 }
 
