@@ -127,7 +127,7 @@ class TMyStringList : public TStrings {
   int codePage_ = kUtf8CodePage;
 };
 
-// Where one item's data block lies in the working data file.
+// Where one item's data block lies in the data section.
 class TIndex : public TObject {
  public:
   TIndex(std::int32_t offset, std::int32_t size, bool damaged = false)

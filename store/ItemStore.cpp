@@ -202,6 +202,7 @@ void TItemStore::DeleteItem() {
     Fire(WarnNoData, this);
     return;
   }
+  UseWorkingData();
   cache_.Remove(std::string(index_.Key(itemIndex_)), &index_.Entry(itemIndex_));
   index_.Remove(itemIndex_);
   MarkChanged();

@@ -155,8 +155,10 @@ class TItemStore : public TComponent {
   long long DataStart() const;
   FileResult<long long> DataLength();
   TransferFailure ReadData(long long offset, void* data, std::size_t size);
-  // Before the first change: moves the blocks into the working data file, which then takes
-  // new blocks at its end. Raises the store's file error, nothing changed, when it cannot.
+  // Before the first change: copies the blocks into the working data file, which then takes
+  // new blocks at its end, so that every change lives in the working files, whatever another
+  // program does to the store file. Raises the store's file error, nothing changed, when it
+  // cannot.
   void UseWorkingData();
   // What GetItem can deliver of entry: nothing of a block that lay outside the data section.
   static int DeliverableSize(const TIndex& entry) { return entry.Damaged ? 0 : entry.Size; }
@@ -188,8 +190,7 @@ class TItemStore : public TComponent {
   // Rebuilds the store file from the working files, under the book's writer lock. Gives the failure
   // cause of syncing its folder once the new file is in place, else 0.
   int JoinFile();
-  // Puts the store file together into file from the blocks and the working index file; raises
-  // on failure.
+  // Puts the store file together into file from the two working files; raises on failure.
   void WriteStoreFile(TFile& file);
   // Where the live blocks go when packed, in key order; false when one lies outside the data.
   // The runs are the stretches of the working data file to copy, back to back.
@@ -203,9 +204,6 @@ class TItemStore : public TComponent {
   void MarkChanged() { unsaved_ = true; }
   // Drops the index, the cache and the working data handle and goes back to the closed state.
   void ForgetStore();
-  // After a commit of a store that still reads its blocks from the store file: reads them from
-  // the new file, so that the replaced one can go.
-  void ReadFromWrittenFile();
   // Deletes the working files and forgets their names.
   void RemoveWorkFiles();
 

@@ -458,7 +458,6 @@ int TItemStore::JoinFile() {
   unsaved_ = false;
   if (target == fileName_) {
     fileVersion_ = FileSystem().Version(fileName_);
-    ReadFromWrittenFile();
   }
   lock.Release();
   // The book keeps the other writer's version, which ChangedOnDisk now reports. Other writers
@@ -469,7 +468,7 @@ int TItemStore::JoinFile() {
   return replaced.cause;
 }
 
-// The data section comes from where the blocks are read, the index from the working index file.
+// The data section comes from the working data file, the index from the working index file.
 void TItemStore::WriteStoreFile(TFile& out) {
   auto appendSection = [&](std::string_view magic, TFile& from, long long start, long long length) {
     if (length > std::numeric_limits<std::int32_t>::max()) {
@@ -501,15 +500,6 @@ void TItemStore::WriteStoreFile(TFile& out) {
     RaiseFileError(cause);
   }
   appendSection(kIndexMagic, index, 0, lengthOf(index.Size()));
-}
-
-void TItemStore::ReadFromWrittenFile() {
-  // The new file holds the same data section: it was copied from the old one. Should it not
-  // open, the old file serves as well.
-  TFile written;
-  if (readsStoreFile_ && written.Open(fileName_, OpenMode::kReadSnapshot) == 0) {
-    dataHandle_ = std::move(written);
-  }
 }
 
 void TItemStore::ForgetStore() {

@@ -618,6 +618,7 @@ TEST_F(Persistence, AFailedFirstChangeSaysWhyAndChangesNothing) {
   const std::pair<const char*, std::function<void()>> changes[] = {
       {"add", [this] { Add("Cy", "c"); }},
       {"change", [this] { Change("new"); }},
+      {"delete", [this] { store_.DeleteItem(); }},
   };
   OpenBook(kExampleBook);
   for (const Case& c : cases) {
