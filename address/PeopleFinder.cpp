@@ -164,12 +164,20 @@ const TFoundFields& FoundFields() {
 template <typename TextOf>
 void AppendFindTexts(TextOf&& textOf, std::string& texts) {
   const TFoundFields& fields = FoundFields();
+  const std::size_t at = texts.size();
+  texts.push_back('\0');  // room for the digits' length, enough but for a long one
   for (int field : fields.numbers) {
     if (AppendDigits(textOf(field), texts)) {
       texts.push_back(' ');
     }
   }
-  texts.push_back('\0');
+  std::size_t length = texts.size() - at - 1;
+  std::string lengthBytes;
+  for (; length >= 0x80; length >>= 7) {
+    lengthBytes.push_back(static_cast<char>(0x80 | (length & 0x7F)));
+  }
+  lengthBytes.push_back(static_cast<char>(length));
+  texts.replace(at, 1, lengthBytes);
   for (int field : fields.words) {
     ForEachWord(textOf(field), [&](std::string_view word) { AppendKey(texts, word); });
   }
@@ -199,9 +207,17 @@ TFindQuery::TFindQuery(std::string_view text) {
 }
 
 bool TFindQuery::MatchesTexts(std::string_view texts) const {
-  const std::size_t split = texts.find('\0');
-  const std::string_view digits = texts.substr(0, split);
-  const std::string_view keys = texts.substr(split + 1);
+  std::size_t length = 0;
+  std::size_t at = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(texts[at++]);
+    length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) {
+      break;
+    }
+  }
+  const std::string_view digits = texts.substr(at, length);
+  const std::string_view keys = texts.substr(at + length);
   for (const TWord& word : words_) {
     const bool found =
         (!word.digits.empty() && digits.find(word.digits) != std::string_view::npos) ||
