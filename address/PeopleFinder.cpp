@@ -264,6 +264,11 @@ void TPeopleFinder::AddTexts(std::string_view person) {
   ends_.push_back(static_cast<std::uint32_t>(texts_.Size()));
 }
 
+void TPeopleFinder::Trim() {
+  texts_.Trim();
+  ends_.shrink_to_fit();
+}
+
 void TPeopleFinder::TBytes::TFree::operator()(char* bytes) const {
   std::free(bytes);
 }
@@ -281,6 +286,17 @@ void TPeopleFinder::TBytes::Append(std::string_view bytes) {
   }
   std::memcpy(data_.get() + size_, bytes.data(), bytes.size());
   size_ += bytes.size();
+}
+
+void TPeopleFinder::TBytes::Trim() {
+  // Shrinking gives the pages past the end back without moving the bytes before it.
+  if (size_ > 0 && size_ < capacity_) {
+    if (void* trimmed = std::realloc(data_.get(), size_)) {
+      (void)data_.release();
+      data_.reset(static_cast<char*>(trimmed));
+      capacity_ = size_;
+    }
+  }
 }
 
 std::string_view TPeopleFinder::Texts(int position) const {

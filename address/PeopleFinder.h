@@ -64,6 +64,9 @@ class TPeopleFinder {
   // The same for the person a data block holds, in a book whose text is in codePage; read as
   // UnpackRecord reads it.
   void Add(std::span<const char> block, int codePage);
+  // Gives back the room the people's texts grew into and did not fill: for when every person
+  // is added.
+  void Trim();
   int Count() const { return static_cast<int>(ends_.size()); }
   // The bytes the people's prepared texts take.
   std::size_t Bytes() const { return texts_.Size() + ends_.size() * sizeof(std::uint32_t); }
@@ -84,6 +87,7 @@ class TPeopleFinder {
   class TBytes {
    public:
     void Append(std::string_view bytes);
+    void Trim();
     std::string_view View() const { return {data_.get(), size_}; }
     std::size_t Size() const { return size_; }
 

@@ -131,6 +131,7 @@ TPeopleFinder Prepared(const TBookData& book, int codePage) {
     people.Add(std::span<const char>(book.data).subspan(begin, end - begin), codePage);
     begin = end;
   }
+  people.Trim();
   return people;
 }
 
@@ -186,6 +187,7 @@ void FirstSearchInTheOpenBook(benchmark::State& state) {
       TPeopleFinder people;
       store.ForEachItem(
           [&](int, std::span<const char> data) { people.Add(data, store.CodePage()); });
+      people.Trim();
       benchmark::DoNotOptimize(people.Find(TFindQuery(kKeystrokes[0])).size());
       state.PauseTiming();
       people.Clear();

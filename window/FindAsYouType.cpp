@@ -29,6 +29,7 @@ void TAddress::OpenFind(const std::string& typed) {
     const int codePage = Addresses->CodePage();
     Addresses->ForEachItem(
         [&](int, std::span<const char> person) { people_.Add(person, codePage); });
+    people_.Trim();
   }
   if (!FindEdit->Visible()) {
     FindEdit->SetText(typed);
