@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -274,9 +276,9 @@ bool CompareByTable(const AsciiWeights& weights, std::string_view a, std::string
 // A key's primary level is each character's primary weight in turn, where the collator
 // compresses a run of weights with the same lead byte by writing that byte once: so what a
 // character adds to a key depends on that character and the one before it, and a table made
-// from the keys of single characters and of pairs gives the key of every such word. The table serves only where each letter and digit has a primary weight and
-// no two ASCII characters join into one collation element or a context (Czech "ch"), and where
-// digits are not read as numbers.
+// from the keys of single characters and of pairs gives the key of every such word. The table
+// serves only where each letter and digit has a primary weight and no two ASCII characters join
+// into one collation element or a context (Czech "ch"), and where digits are not read as numbers.
 struct AsciiPrimaryKeys {
   // The bytes a character adds to the key after the character before it (0 at the start): up
   // to seven, in the order of memory, and their number in the eighth byte.
@@ -368,6 +370,40 @@ const AsciiPrimaryKeys& CurrentAsciiPrimaryKeys() {
   return *keys;
 }
 
+// How often the locale was chosen: the keys made before the latest choice are out of date.
+std::atomic<unsigned>& LocaleChoices() {
+  static std::atomic<unsigned> choices{0};
+  return choices;
+}
+
+// The keys the collator gave the words it keyed last, each word in a place its hash picks:
+// names repeat through a book, and a word keyed before costs a look instead of the collator.
+// Each thread keeps its own.
+struct RecentKeys {
+  struct Entry {
+    std::string word;
+    std::string key;
+  };
+  static constexpr std::size_t kPlaces = 1024;
+  unsigned locale = 0;  // the choice of locale the keys were made in
+  std::array<Entry, kPlaces> entries;
+};
+
+// The place of word in this thread's recent keys, emptied first if the locale changed since.
+RecentKeys::Entry& RecentKey(std::string_view word) {
+  thread_local RecentKeys recent;
+  if (const unsigned choices = LocaleChoices().load(std::memory_order_relaxed);
+      recent.locale != choices) {
+    // An empty place stands for the empty word, whose key is empty.
+    for (RecentKeys::Entry& entry : recent.entries) {
+      entry.word.clear();
+      entry.key.clear();
+    }
+    recent.locale = choices;
+  }
+  return recent.entries[std::hash<std::string_view>{}(word) % RecentKeys::kPlaces];
+}
+
 // Whether text is a word the table gives the key of, as far as its characters go.
 bool IsAsciiWord(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
@@ -394,6 +430,7 @@ void SetCollationLocale(std::string_view locale) {
   CachedAsciiWeights().reset();
   PrimaryCollator().reset();
   CachedAsciiPrimaryKeys().reset();
+  LocaleChoices().fetch_add(1, std::memory_order_relaxed);
 }
 
 void AppendPrimaryKey(std::string_view utf8, std::string& key) {
@@ -414,16 +451,22 @@ void AppendPrimaryKey(std::string_view utf8, std::string& key) {
     key.resize(static_cast<std::size_t>(end - key.data()));
     return;
   }
-  thread_local std::u16string text;
-  text.resize(utf8.size());
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8Lenient(reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                       &length, utf8.data(), static_cast<int32_t>(utf8.size()), &status);
-  if (U_SUCCESS(status)) {
-    AppendCollatorKey(OpenCollator(PrimaryCollator(), UCOL_PRIMARY),
-                      reinterpret_cast<const UChar*>(text.data()), length, key);
+  RecentKeys::Entry& recent = RecentKey(utf8);
+  if (recent.word != utf8) {
+    recent.word = utf8;
+    recent.key.clear();
+    thread_local std::u16string text;
+    text.resize(utf8.size());
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8Lenient(reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                         &length, utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+    if (U_SUCCESS(status)) {
+      AppendCollatorKey(OpenCollator(PrimaryCollator(), UCOL_PRIMARY),
+                        reinterpret_cast<const UChar*>(text.data()), length, recent.key);
+    }
   }
+  key += recent.key;
 }
 
 std::string PrimaryKey(std::string_view utf8) {
