@@ -91,6 +91,37 @@ bool AppendDigits(std::string_view text, std::string& digits) {
   return digits.size() > before;
 }
 
+// Numbers are kept two characters to a byte, the first in the high half: a digit as its value,
+// the blank that ends a number as 10, and 15 filling the low half of the last byte when the
+// characters are odd in number.
+constexpr unsigned kBlankHalf = 10;
+constexpr unsigned kFillHalf = 15;
+
+// Packs the digits and blanks of texts from from on.
+void PackDigits(std::string& texts, std::size_t from) {
+  auto half = [](char c) { return c == ' ' ? kBlankHalf : static_cast<unsigned>(c - '0'); };
+  std::size_t to = from;
+  for (std::size_t i = from; i < texts.size(); i += 2) {
+    const unsigned low = i + 1 < texts.size() ? half(texts[i + 1]) : kFillHalf;
+    texts[to++] = static_cast<char>(half(texts[i]) << 4 | low);
+  }
+  texts.resize(to);
+}
+
+// The digits and blanks packed, as they were, in buffer.
+std::string_view UnpackDigits(std::string_view packed, std::string& buffer) {
+  buffer.resize(2 * packed.size());
+  char* end = buffer.data();
+  for (char byte : packed) {
+    const unsigned both = static_cast<unsigned char>(byte);
+    for (const unsigned half : {both >> 4u, both & 15u}) {
+      *end = half == kBlankHalf ? ' ' : static_cast<char>('0' + half);
+      end += half != kFillHalf ? 1 : 0;
+    }
+  }
+  return std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+}
+
 // A typed word of digits and dashes, with a digit at least.
 bool IsNumber(std::string_view word) {
   bool digit = false;
@@ -171,6 +202,7 @@ void AppendFindTexts(TextOf&& textOf, std::string& texts) {
       texts.push_back(' ');
     }
   }
+  PackDigits(texts, at + 1);
   std::size_t length = texts.size() - at - 1;
   std::string lengthBytes;
   for (; length >= 0x80; length >>= 7) {
@@ -216,9 +248,17 @@ bool TFindQuery::MatchesTexts(std::string_view texts) const {
       break;
     }
   }
-  const std::string_view digits = texts.substr(at, length);
+  const std::string_view packed = texts.substr(at, length);
   const std::string_view keys = texts.substr(at + length);
+  // The numbers are unpacked for the first number typed, if any.
+  std::string_view digits;
+  bool digitsUnpacked = false;
   for (const TWord& word : words_) {
+    if (!word.digits.empty() && !digitsUnpacked) {
+      thread_local std::string unpacked;
+      digits = UnpackDigits(packed, unpacked);
+      digitsUnpacked = true;
+    }
     const bool found =
         (!word.digits.empty() && digits.find(word.digits) != std::string_view::npos) ||
         BeginsAKey(keys, word.key);

@@ -206,6 +206,9 @@ const std::vector<TAddressRecord>& People() {
              "4479-46"),
       Person("van der Berg d'Artagnan", "", "\u0141ukasz \u017b\u00f3\u0142\u0107"),
       Person("Ann Ackermann", "ann@example.com", "Acme Tools", "", "0207 946 0012"),
+      // Digits and blanks odd in number.
+      Person("Odd Digits", "", "", "", "77"),
+      Person("Odd Digits Too", "", "", "", "4", "55"),
       // More digits than one byte counts them in.
       Person("Long Numbers", "", "", "", std::string(100, '7').c_str(),
              (std::string(60, '8') + "-0123").c_str()),
