@@ -91,6 +91,29 @@ bool AppendDigits(std::string_view text, std::string& digits) {
   return digits.size() > before;
 }
 
+// A count as it stands before the bytes it counts: seven bits to a byte, the lowest first, each
+// byte but the last with its high bit set.
+std::string CountBytes(std::size_t count) {
+  std::string bytes;
+  for (; count >= 0x80; count >>= 7) {
+    bytes.push_back(static_cast<char>(0x80 | (count & 0x7F)));
+  }
+  bytes.push_back(static_cast<char>(count));
+  return bytes;
+}
+
+// The count that stands at at in bytes; at moves past it.
+std::size_t TakeCount(std::string_view bytes, std::size_t& at) {
+  std::size_t count = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(bytes[at++]);
+    count |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) {
+      return count;
+    }
+  }
+}
+
 // Numbers are kept two characters to a byte, the first in the high half: a digit as its value,
 // the blank that ends a number as 10, and 15 filling the low half of the last byte when the
 // characters are odd in number.
@@ -203,13 +226,7 @@ void AppendFindTexts(TextOf&& textOf, std::string& texts) {
     }
   }
   PackDigits(texts, at + 1);
-  std::size_t length = texts.size() - at - 1;
-  std::string lengthBytes;
-  for (; length >= 0x80; length >>= 7) {
-    lengthBytes.push_back(static_cast<char>(0x80 | (length & 0x7F)));
-  }
-  lengthBytes.push_back(static_cast<char>(length));
-  texts.replace(at, 1, lengthBytes);
+  texts.replace(at, 1, CountBytes(texts.size() - at - 1));
   for (int field : fields.words) {
     ForEachWord(textOf(field), [&](std::string_view word) { AppendKey(texts, word); });
   }
@@ -239,15 +256,8 @@ TFindQuery::TFindQuery(std::string_view text) {
 }
 
 bool TFindQuery::MatchesTexts(std::string_view texts) const {
-  std::size_t length = 0;
   std::size_t at = 0;
-  for (int shift = 0;; shift += 7) {
-    const auto byte = static_cast<unsigned char>(texts[at++]);
-    length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-    if (byte < 0x80) {
-      break;
-    }
-  }
+  const std::size_t length = TakeCount(texts, at);
   const std::string_view packed = texts.substr(at, length);
   const std::string_view keys = texts.substr(at + length);
   // The numbers are unpacked for the first number typed, if any.

@@ -47,9 +47,8 @@ class TFindEntry {
   bool Matches(const TFindQuery& query) const { return query.MatchesTexts(texts_); }
 
  private:
-  // The numbers' digits, each number ended by a blank, two to a byte, after the length of
-  // those bytes (seven bits to a byte, the lowest first, each byte but the last with its high
-  // bit set); then each word's key after a byte holding its length.
+  // The count of the bytes of the numbers, then the numbers' digits, each number ended by a
+  // blank, two to a byte; then each word's key after a byte holding its length.
   std::string texts_;
 };
 
