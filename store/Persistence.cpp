@@ -468,13 +468,18 @@ int TItemStore::JoinFile() {
   return replaced.cause;
 }
 
-// The data section comes from the working data file, the index from the working index file.
+// The data section comes from the held working data file, the index from the working index
+// file.
 void TItemStore::WriteStoreFile(TFile& out) {
-  auto appendSection = [&](std::string_view magic, TFile& from, long long start, long long length) {
+  auto appendSection = [&](std::string_view magic, TFile& work) {
+    const auto [length, failure] = work.Size();
+    if (failure != 0) {
+      RaiseFileError(failure);
+    }
     if (length > std::numeric_limits<std::int32_t>::max()) {
       RaiseFileError(0, kCannotExtend);
     }
-    if (int cause = from.Seek(start)) {
+    if (int cause = work.Seek(0)) {
       RaiseFileError(cause);
     }
     char header[8];
@@ -484,22 +489,16 @@ void TItemStore::WriteStoreFile(TFile& out) {
       RaiseFileError(failure.cause, failure.message);
     }
     TransferBuffer buffer = AllocTransferBuffer(length);
-    if (TransferFailure failure = CopyBytes(from, out, length, buffer)) {
+    if (TransferFailure failure = CopyBytes(work, out, length, buffer)) {
       RaiseFileError(failure.cause, failure.message);
     }
   };
-  auto lengthOf = [this](const FileResult<long long>& length) {
-    if (length.cause != 0) {
-      RaiseFileError(length.cause);
-    }
-    return length.value;
-  };
-  appendSection(kDataMagic, dataHandle_, DataStart(), lengthOf(DataLength()));
+  appendSection(kDataMagic, dataHandle_);
   TFile index;
   if (int cause = index.Open(indexWorkName_, OpenMode::kRead)) {
     RaiseFileError(cause);
   }
-  appendSection(kIndexMagic, index, 0, lengthOf(index.Size()));
+  appendSection(kIndexMagic, index);
 }
 
 void TItemStore::ForgetStore() {
