@@ -4,6 +4,7 @@
 #include "interchange/ContactFiles.h"
 #include "interchange/Import.h"
 #include "platform/CodePage.h"
+#include "platform/Files.h"
 #include "platform/WholeFiles.h"
 #include "store/StoreErrors.h"
 #include "ui/Services.h"
@@ -84,6 +85,12 @@ void TAddress::ExportBookasvCard1Click() {
   const std::optional<std::string> name = Services().FileDialog->Save(
       {"Export Book as vCard", "vCard files|*.vcf", "*.vcf", ExportName(Addresses->FileName())});
   if (!name) {
+    return;
+  }
+  // The dialog does not ask: a file already there is replaced only when the user says so.
+  if (FileSystem().Exists(*name) &&
+      MessageDlg(*name + " already exists.\nDo you want to replace it?",
+                 TMsgDlgType::mtConfirmation, mbYes | mbNo) != mrYes) {
     return;
   }
   ReadChangedBook();

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "interchange/ContactFiles.h"
+#include "platform/WholeFiles.h"
 #include "tests/window/AddressWindowFixture.h"
 
 namespace lumbrel::testing {
@@ -20,6 +21,7 @@ class InterchangeWindowTest : public AddressWindowTest {
     return OpenWindow();
   }
 
+  static std::string ReadBytes(const std::string& path) { return ReadWholeFile(path).value; }
   std::string WriteFile(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ + name, std::ios::binary) << bytes;
     return folder_ + name;
@@ -86,6 +88,30 @@ TEST_F(InterchangeWindowTest, ExportWritesEveryPersonAsVCardsAndKeepsTheShownOne
   EndProgram();
   EXPECT_EQ(RecordIn(BookPath(2), "Bob").HomePhone, "22");
   EXPECT_EQ(RecordIn(BookPath(2), "Cy").HomePhone, "3");
+}
+
+TEST_F(InterchangeWindowTest, ExportOverAnExistingFileReplacesItOnlyWhenTheUserSaysYes) {
+  TAddress& w = OpenBook({Person("Ann", "1")});
+  const std::string out = WriteFile("out.vcf", "kept");
+  const std::string question = out + " already exists.\nDo you want to replace it?";
+  for (int answer : {mrNo, mrCancel}) {
+    services_.saveDialogAnswers.push_back(out);
+    services_.answers.push_back(answer);
+    w.ExportBookasvCard1->UserClick();
+    EXPECT_EQ(services_.questions, Strings{question});
+    EXPECT_EQ(ReadBytes(out), "kept") << answer;
+    services_.questions.clear();
+  }
+  services_.saveDialogAnswers.push_back(out);
+  services_.answers.push_back(mrYes);
+  w.ExportBookasvCard1->UserClick();
+  EXPECT_EQ(ReadContactFile(ReadBytes(out)).People.size(), 1u);
+
+  // A new file is written without a question.
+  services_.saveDialogAnswers.push_back(folder_ + "new.vcf");
+  w.ExportBookasvCard1->UserClick();
+  EXPECT_EQ(services_.questions, Strings{question});
+  EXPECT_EQ(ReadContactFile(ReadBytes(folder_ + "new.vcf")).People.size(), 1u);
 }
 
 }  // namespace
