@@ -4,10 +4,10 @@
 // book and with 100,000 and 1,000,000 names.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -123,25 +123,32 @@ void AcceptCycle(benchmark::State& state) {
   }
 }
 
-// The bytes of heap memory in use, mapped blocks included.
-double HeapInUse() {
-  const struct mallinfo2 heap = ::mallinfo2();
-  return static_cast<double>(heap.uordblks + heap.hblkhd);
+// The bytes of memory the process holds resident that no file backs: the heap and other mapped
+// memory, huge pages included.
+double ResidentAnonymousBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("RssAnon:", 0) == 0) {
+      return std::stod(line.substr(8)) * 1024;
+    }
+  }
+  return 0;
 }
 
-// The address window's start with a book of n names: the book opened (split into working files
-// and its index loaded); the name list reads the store's keys, so nothing fills it. Before
-// timing, the heap memory the open book holds is counted, per name.
+// The address window's start with a book of n names: the book opened (its index read from the
+// book); the name list reads the store's keys, so nothing fills it. Before timing, the resident
+// memory the open book takes is counted, per name.
 void WindowOpen(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::string book = Book(n);
   {
-    const double before = HeapInUse();
+    const double before = ResidentAnonymousBytes();
     TItemStore store;
     store.SetFileName(book);
     const TStoreKeys names(store);
     benchmark::DoNotOptimize(names.Count());
-    state.counters["bytes/name"] = n > 0 ? (HeapInUse() - before) / n : 0;
+    state.counters["bytes/name"] = n > 0 ? (ResidentAnonymousBytes() - before) / n : 0;
   }
   TItemStore store;
   for (auto _ : state) {

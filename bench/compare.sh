@@ -44,7 +44,7 @@ median_time() {
 }
 
 # The address window's open and quit as bench_store times them (it makes the same people), as
-# ratios to copying the book, and the heap bytes per name; "-" where bench_store has no figure.
+# ratios to copying the book, and the resident bytes per name; "-" where bench_store has no figure.
 window_figures() {
   local n=$1 copy csv
   if [ ! -x "$store_bench" ]; then
@@ -100,7 +100,7 @@ rows=(
   "\`pack\` of a packed book (nothing to write) / \`cp book copy\`"
   "window start (the book opened, the name list its view) / \`cp book copy\`"
   "window quit, nothing changed / \`cp book copy\`"
-  "window: heap bytes per name (not a ratio)"
+  "window: resident bytes per name (not a ratio)"
 )
 declare -A figure
 
