@@ -20,6 +20,9 @@ namespace lumbrel {
 namespace {
 
 constexpr std::size_t kIndexWriteBuffer = 65536;
+// The index is read in pieces of this size: a buffer that stays in the processor's cache, rather
+// than fresh memory as large as the section.
+constexpr long long kIndexReadBuffer = 256 * 1024;
 // The smallest index entry: a one-character key.
 constexpr int kMinEntrySize = 1 + kEntryOverhead;
 // How often a new pair of working names is tried when the "DUD" twin of a fresh "RIR" name is
@@ -199,7 +202,7 @@ void TItemStore::LoadIndex() {
 
 void TItemStore::ReadIndex(const TSectionLengths& sections) {
   const long long length = sections.index;
-  TransferBuffer buffer = AllocTransferBuffer(length + kIndexHeadroom);
+  TransferBuffer buffer = AllocTransferBuffer(std::min(length + kIndexHeadroom, kIndexReadBuffer));
   IndexSectionReader reader(dataHandle_, sections.IndexStart(), length, buffer.data.get(),
                             buffer.size);
   std::int32_t count = 0;
