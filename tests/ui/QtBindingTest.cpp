@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -427,6 +428,11 @@ TEST_F(QtTest, ListBoxShowsOneHundredThousandNames) {
   EXPECT_EQ(view->model()->index(99999, 0).data().toString(), "Name 199999");
   EXPECT_EQ(view->currentIndex().row(), 99999);
   QCoreApplication::processEvents();
+  // The list scrolls by pixels, yet a step of its scroll bar is one row, and the chosen row is in
+  // view whole.
+  const QRect row = view->visualRect(view->currentIndex());
+  EXPECT_TRUE(view->viewport()->rect().contains(row));
+  EXPECT_EQ(view->verticalScrollBar()->singleStep(), row.height());
 
   items.Clear();
   EXPECT_EQ(view->model()->rowCount(), 0);

@@ -12,6 +12,9 @@ TListBoxView::TListBoxView(TListBox& list, QWidget* parent)
   model_ = new TStringsModel(list.Items(), view_);
   view_->setModel(model_);
   view_->setUniformItemSizes(true);
+  // Scrolling by item keeps a table of every row's scroll position, rebuilt at each layout: with
+  // a million names that is 4 MB and a pass over all of them.
+  view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
