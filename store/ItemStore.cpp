@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "store/BlockReads.h"
 #include "store/BookText.h"
 #include "store/FileFormat.h"
 #include "store/KeyFilter.h"
@@ -94,7 +95,6 @@ std::vector<char> TItemStore::GetItem() {
 }
 
 void TItemStore::ForEachItem(const std::function<void(int, std::span<const char>)>& each) {
-  constexpr long long kReadSize = 1 << 20;
   if (index_.Count() == 0) {
     return;
   }
@@ -102,24 +102,16 @@ void TItemStore::ForEachItem(const std::function<void(int, std::span<const char>
   if (failure != 0) {
     RaiseIndexError(kNotAStoreFile);
   }
-  std::vector<char> read;
-  long long readStart = 0;  // where in the data file read's bytes begin
+  TBlockReads blocks(length, [this](long long offset, char* into, std::size_t size) {
+    return !ReadData(offset, into, size);
+  });
   for (int position = 0; position < index_.Count(); ++position) {
     const TIndex& entry = index_.Entry(position);
-    if (entry.Damaged || !BlockInside(entry.Offset, entry.Size, length)) {
+    const auto block = entry.Damaged ? std::nullopt : blocks.Block(entry.Offset, entry.Size);
+    if (!block) {
       RaiseIndexError(kNotAStoreFile);
     }
-    const long long offset = entry.Offset;
-    if (offset < readStart ||
-        offset + entry.Size > readStart + static_cast<long long>(read.size())) {
-      readStart = offset;
-      read.resize(static_cast<std::size_t>(
-          std::min(std::max<long long>(entry.Size, kReadSize), length - offset)));
-      if (ReadData(readStart, read.data(), read.size())) {
-        RaiseIndexError(kNotAStoreFile);
-      }
-    }
-    each(position, std::span<const char>(read).subspan(offset - readStart, entry.Size));
+    each(position, *block);
   }
 }
 

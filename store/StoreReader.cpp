@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/BlockReads.h"
 #include "store/BookEncoding.h"
 #include "store/BookText.h"
 #include "store/FileFormat.h"
@@ -329,6 +330,20 @@ std::vector<char> TStoreReader::Read(TBlockPlace place) {
     RaiseIndexError(kNotAStoreFile);
   }
   return block;
+}
+
+void TStoreReader::ForEachItem(const std::function<void(int, std::span<const char>)>& each) {
+  TBlockReads blocks(dataLength_, [this](long long offset, char* into, std::size_t size) {
+    return file_.Seek(kDataSectionStart + offset) == 0 && !ReadExactly(file_, into, size);
+  });
+  for (int position = 0; position < Count(); ++position) {
+    const TBlockPlace place = Place(position);
+    const auto block = blocks.Block(place.offset, place.size);
+    if (!block) {
+      RaiseIndexError(kNotAStoreFile);
+    }
+    each(position, *block);
+  }
 }
 
 void TStoreReader::RaiseFileError(int cause, int number) const {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +105,10 @@ class TStoreReader {
   std::vector<char> Read(int position) { return Read(Place(position)); }
   std::vector<char> Read(TBlockPlace place);
   TBlockPlace Place(int position) const;
+  // Hands every item's data to each, in key order, with its position: the bytes Read gives for
+  // it, read with one read for blocks that lie back to back rather than one each.
+  // EStoreIndexError 2 when a block lies outside the data section or cannot be read.
+  void ForEachItem(const std::function<void(int position, std::span<const char> data)>& each);
   // Whether place lies inside the data section.
   bool Inside(TBlockPlace place) const {
     return place.offset >= 0 && place.size >= 0 &&

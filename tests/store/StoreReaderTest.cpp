@@ -267,6 +267,28 @@ TEST_F(StoreReaderTest, ABlockOutsideTheDataIsReportedNotReadPast) {
   int position = -1;
   ASSERT_TRUE(reader.Find("Bob", position));
   EXPECT_EQ(StoreErrorOf([&] { reader.Read(position); }), "EStoreIndexError 2");
+  EXPECT_EQ(StoreErrorOf([&] { reader.ForEachItem([](int, std::span<const char>) {}); }),
+            "EStoreIndexError 2");
+}
+
+// In one pass, each item's data is what reading it alone gives, wherever its block lies: one
+// larger than a read, the others after it out of key order.
+TEST_F(StoreReaderTest, EveryItemIsReadInKeyOrderInOnePass) {
+  const std::string big(1536 * 1024, 'x');
+  const std::int32_t b = static_cast<std::int32_t>(big.size());
+  WriteBytes(Book(),
+             BookBytes(big + std::string("bob\0ann\0cy\0", 11),
+                       {{"Cy", b + 8, 3}, {"Bob", b, 4}, {"Big", 0, b}, {"Ann", b + 4, 4}}));
+  TStoreReader reader(Book());
+  std::vector<int> positions;
+  reader.ForEachItem([&](int position, std::span<const char> data) {
+    positions.push_back(position);
+    const std::vector<char> alone = reader.Read(position);
+    EXPECT_EQ(std::string(data.begin(), data.end()), std::string(alone.begin(), alone.end()))
+        << reader.Key(position);
+  });
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(reader.Key(1), "Big");
 }
 
 struct BadFileCase {

@@ -70,6 +70,21 @@ TAddressRecord TBook::Record() {
   });
 }
 
+void TBook::ForEachBlock(const std::function<void(std::span<const char>)>& take) {
+  Guarded([&] { reader_->ForEachItem([&](int, std::span<const char> block) { take(block); }); });
+}
+
+std::string TBook::KeyAt(int position) const {
+  return Guarded([&] { return DecodeText(reader_->Key(position), reader_->CodePage()); });
+}
+
+TAddressRecord TBook::RecordAt(int position) {
+  return Guarded([&] {
+    const std::vector<char> block = reader_->Read(position);
+    return UnpackRecord(block.data(), static_cast<int>(block.size()), reader_->CodePage());
+  });
+}
+
 std::vector<char> TBook::Block(const TAddressRecord& record) const {
   const std::vector<std::uint8_t> packed = PackRecord(record, CodePage(), fileName_);
   return std::vector<char>(packed.begin(), packed.end());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,14 @@ class TBook {
   // KeyMatches) only; a key lives until take returns. Only for a book opened to read.
   template <typename Take>
   void ForEachKey(std::string_view filter, Take&& take) const;
+  // Only for a book opened to read: calls take(block) with each person's record as the book
+  // stores it (UnpackRecord reads it in CodePage()), in key order, read in one pass; a block
+  // lives until take returns.
+  void ForEachBlock(const std::function<void(std::span<const char> block)>& take);
+  // Only for a book opened to read: the key (UTF-8) and the record of the person at position
+  // in key order.
+  std::string KeyAt(int position) const;
+  TAddressRecord RecordAt(int position);
   // Makes the person called name (letter case ignored) current; EBookError when there is none.
   void Select(const std::string& name);
   // The same, false when there is none.

@@ -6,11 +6,18 @@ namespace lumbrel {
 
 std::vector<TAddressRecord> StoredPeople(TBook& book) {
   std::vector<TAddressRecord> people;
-  book.ForEachKey("", [&](std::string_view key) {
-    book.Select(std::string(key));
-    people.push_back(book.Record());
+  const int codePage = book.CodePage();
+  book.ForEachBlock([&](std::span<const char> block) {
+    people.push_back(UnpackRecord(block.data(), static_cast<int>(block.size()), codePage));
   });
   return people;
+}
+
+std::vector<int> FindPeople(TBook& book, const TFindQuery& query) {
+  TPeopleFinder people;
+  const int codePage = book.CodePage();
+  book.ForEachBlock([&](std::span<const char> block) { people.Add(block, codePage); });
+  return people.Find(query);
 }
 
 bool TBookImportTarget::Has(const std::string& name) {

@@ -18,22 +18,17 @@ int RunFind(const TArguments& arguments) {
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
   std::string out = json ? "[" : "";
   bool first = true;
-  book.ForEachKey("", [&](std::string_view key) {
-    book.Select(std::string(key));
-    const TAddressRecord record = book.Record();
-    if (!TFindEntry(record).Matches(query)) {
-      return;
-    }
+  for (int position : FindPeople(book, query)) {
     if (json) {
-      std::string object = RecordAsJson(record);
+      std::string object = RecordAsJson(book.RecordAt(position));
       object.pop_back();  // its line break
       out += (first ? "\n" : ",\n") + object;
     } else {
-      AppendTerminal(out, key);
+      AppendTerminal(out, book.KeyAt(position));
       out += '\n';
     }
     first = false;
-  });
+  }
   Print(out);
   Print(json ? (first ? "]\n" : "\n]\n") : "");
   return 0;

@@ -29,10 +29,8 @@ int RunQuery(const TArguments& arguments) {
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
   std::string lines;
   int addresses = 0;
-  for (const TAddressRecord& person : StoredPeople(book)) {
-    if (!TFindEntry(person).Matches(query)) {
-      continue;
-    }
+  for (int position : FindPeople(book, query)) {
+    const TAddressRecord person = book.RecordAt(position);
     for (const auto& [address, place] :
          {std::pair{&person.HomeEMail, "Home"}, std::pair{&person.BusinessEMail, "Business"}}) {
       if (!address->empty()) {
