@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "platform/CodePage.h"
+#include "store/BlockReads.h"
 #include "store/StoreErrors.h"
 
 namespace lumbrel {
 namespace {
-
-// How much of a file BlocksAreUtf8 reads at a time.
-constexpr long long kUtf8Window = 1 << 20;
 
 // Tells in utf8 whether each of blocks (inside from, in any order) is UTF-8 on its own. Reads
 // from in large pieces moving forward, not block by block.
@@ -23,25 +21,17 @@ TransferFailure BlocksAreUtf8(TFile& from, std::vector<TBlockSpan> blocks, bool&
   if (failure != 0) {
     return {failure, 0};
   }
-  std::vector<char> window;
-  long long start = 0;  // where window begins in the file
+  TBlockReads reads(length, [&](long long offset, char* into, std::size_t size) {
+    return from.Seek(offset) == 0 && !ReadExactly(from, into, size);
+  });
   utf8 = true;
   for (const TBlockSpan& block : blocks) {
-    const long long end = start + static_cast<long long>(window.size());
-    if (block.offset < start || block.offset + block.size > end) {
-      start = block.offset;
-      window.resize(
-          static_cast<std::size_t>(std::max(block.size, std::min(kUtf8Window, length - start))));
-      if (from.Seek(start) != 0) {
-        return {0, kNotAStoreFile};
-      }
-      if (TransferFailure failed = ReadExactly(from, window.data(), window.size())) {
-        return failed;
-      }
+    const std::optional<std::span<const char>> bytes =
+        reads.Block(block.offset, static_cast<std::int32_t>(block.size));
+    if (!bytes) {
+      return {0, kNotAStoreFile};
     }
-    const std::string_view bytes(window.data() + (block.offset - start),
-                                 static_cast<std::size_t>(block.size));
-    if (!IsUtf8(bytes)) {
+    if (!IsUtf8(std::string_view(bytes->data(), bytes->size()))) {
       utf8 = false;
       return {};
     }
