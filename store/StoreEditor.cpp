@@ -7,6 +7,7 @@
 #include "store/BookText.h"
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
+#include "store/Sections.h"
 #include "store/StoreErrors.h"
 #include "store/Transfer.h"
 
@@ -59,16 +60,7 @@ std::vector<char> TStoreEditor::Read(int position) {
   if (item.data >= 0) {
     return newData_[item.data];
   }
-  const TStoreReader::TBlockPlace place = item.place;
-  if (!old_->Inside(place)) {
-    RaiseIndexError(kNotAStoreFile);
-  }
-  std::vector<char> block(static_cast<std::size_t>(place.size));
-  const long long at = 8 + static_cast<long long>(place.offset);
-  if (old_->File().Seek(at) != 0 || ReadExactly(old_->File(), block.data(), block.size())) {
-    RaiseIndexError(kNotAStoreFile);
-  }
-  return block;
+  return old_->Read(item.place);
 }
 
 int TStoreEditor::Add(std::string_view text, std::vector<char> data) {
@@ -167,7 +159,7 @@ int TStoreEditor::WriteStore(TFile& out) {
     if (runLength == 0) {
       return;
     }
-    if (old_->File().Seek(8 + runStart) != 0) {
+    if (old_->File().Seek(kDataSectionStart + runStart) != 0) {
       RaiseIndexError(kNotAStoreFile);
     }
     if (!buffer.data) {

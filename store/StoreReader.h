@@ -118,7 +118,8 @@ class TStoreReader {
   // in key order, the index greatest key first with no end marker, every entry's last word the
   // mark of the book's encoding, nothing after the index.
   bool InWrittenForm() const;
-  // The open store file, for copying blocks out of it; its data section starts at byte 8.
+  // The open store file, for copying blocks out of it; its data section starts at
+  // kDataSectionStart.
   TFile& File() { return file_; }
 
  private:
