@@ -213,7 +213,7 @@ const TFoundFields& FoundFields() {
   return fields;
 }
 
-// Appends a person's texts, as TFindEntry keeps them, to texts; textOf(field) gives the UTF-8
+// Appends a person's texts, as TPeopleFinder keeps them, to texts; textOf(field) gives the UTF-8
 // text of a field (by its place), which need live only until the next call.
 template <typename TextOf>
 void AppendFindTexts(TextOf&& textOf, std::string& texts) {
@@ -277,10 +277,6 @@ bool TFindQuery::MatchesTexts(std::string_view texts) const {
     }
   }
   return true;
-}
-
-TFindEntry::TFindEntry(const TAddressRecord& record) {
-  AppendFindTexts(record, texts_);
 }
 
 void TPeopleFinder::Clear() {

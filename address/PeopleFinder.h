@@ -24,36 +24,23 @@ class TFindQuery {
   bool Empty() const { return words_.empty(); }
 
  private:
-  friend class TFindEntry;
   friend class TPeopleFinder;
   struct TWord {
     std::string key;
     std::string digits;  // empty unless the word is a number
   };
-  // Whether a person's texts, prepared as TFindEntry describes, match.
+  // Whether a person's texts, prepared as TPeopleFinder keeps them, match.
   bool MatchesTexts(std::string_view texts) const;
   std::vector<TWord> words_;
 };
 
-// The texts a person is found by, prepared once: the keys of the words of the name, the e-mail
-// addresses, the company (the first business line) and the notes, and the digits of the
-// telephone and fax numbers (blanks, dashes and any other sign dropped).
-class TFindEntry {
- public:
-  explicit TFindEntry(const TAddressRecord& record);
-
-  // True when every word of query begins a word of the person's texts or, for a number, stands
-  // in one of the person's numbers.
-  bool Matches(const TFindQuery& query) const { return query.MatchesTexts(texts_); }
-
- private:
-  // The count of the bytes of the numbers, then the numbers' digits, each number ended by a
-  // blank, two to a byte; then each word's key after a byte holding its length.
-  std::string texts_;
-};
-
-// The people of one book, read once and then found in memory. Their texts are prepared as
-// TFindEntry prepares them and kept one after the other in one buffer.
+// The people of one book, read once and then found in memory. A person matches when every word
+// of the query begins a word of their texts or, for a number, stands in one of their numbers.
+// The texts are prepared once: the keys of the words of the name, the e-mail addresses, the
+// company (the first business line) and the notes, and the digits of the telephone and fax
+// numbers (blanks, dashes and any other sign dropped). Each person's are kept, one after the
+// other in one buffer, as the count of the bytes of the numbers, then the numbers' digits, each
+// number ended by a blank, two to a byte; then each word's key after a byte holding its length.
 class TPeopleFinder {
  public:
   // Forgets every person and gives back the memory they took.

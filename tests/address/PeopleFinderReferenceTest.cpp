@@ -386,11 +386,6 @@ void ExpectTheSamePeopleFound(const TBook& book, int codePage, const char* local
     std::vector<int> everybody(book.records.size());
     std::iota(everybody.begin(), everybody.end(), 0);
     ASSERT_EQ(fromBlocks.Find(query, everybody), expected) << ::testing::PrintToString(text);
-    for (std::size_t i = 0; i < book.records.size(); ++i) {
-      const bool found = std::find(expected.begin(), expected.end(), i) != expected.end();
-      ASSERT_EQ(TFindEntry(book.records[i]).Matches(query), found)
-          << ::testing::PrintToString(text) << " person " << i;
-    }
   }
 }
 

@@ -11,6 +11,13 @@
 namespace lumbrel {
 namespace {
 
+// Whether a finder holding person alone finds them by typed.
+bool Finds(const TAddressRecord& person, const char* typed) {
+  TPeopleFinder finder;
+  finder.Add(person);
+  return !finder.Find(TFindQuery(typed)).empty();
+}
+
 // Émile Zola, with a number written with blanks and dashes, a company and notes.
 TAddressRecord Emile() {
   TAddressRecord record;
@@ -44,7 +51,7 @@ class PersonFinding : public testing::TestWithParam<FindCase> {
 
 TEST_P(PersonFinding, MatchesByTheRulesOfFinding) {
   const FindCase& c = GetParam();
-  EXPECT_EQ(TFindEntry(Emile()).Matches(TFindQuery(c.typed)), c.matches) << c.typed;
+  EXPECT_EQ(Finds(Emile(), c.typed), c.matches) << c.typed;
 }
 
 const FindCase kFindCases[] = {
@@ -82,10 +89,10 @@ TEST(PeopleFinding, SwedishLettersKeepTheirOwnPlace) {
   TAddressRecord record;
   record.Name = "\u00c5sa Larsson";  // Åsa
   SetCollationLocale("sv_SE");
-  EXPECT_FALSE(TFindEntry(record).Matches(TFindQuery("asa")));
-  EXPECT_TRUE(TFindEntry(record).Matches(TFindQuery("\u00e5s")));
+  EXPECT_FALSE(Finds(record, "asa"));
+  EXPECT_TRUE(Finds(record, "\u00e5s"));
   SetCollationLocale("en_US");
-  EXPECT_TRUE(TFindEntry(record).Matches(TFindQuery("asa")));
+  EXPECT_TRUE(Finds(record, "asa"));
   SetCollationLocale("");
 }
 
