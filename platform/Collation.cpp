@@ -424,6 +424,11 @@ int CompareKeys(std::string_view a, std::string_view b) {
   return CompareKeys(a, b, kUtf8CodePage);
 }
 
+void PrepareKeyComparison() {
+  CurrentCollator();
+  CurrentAsciiWeights();
+}
+
 void SetCollationLocale(std::string_view locale) {
   ChosenLocale() = std::string(locale);
   Collator().reset();

@@ -11,6 +11,9 @@ namespace lumbrel {
 // page; the two-argument form compares the program's own text (UTF-8).
 int CompareKeys(std::string_view a, std::string_view b, int codePage);
 int CompareKeys(std::string_view a, std::string_view b);
+// Opens what CompareKeys uses, which it otherwise does at its first call: from then on until the
+// locale is chosen again, CompareKeys may run on several threads at once.
+void PrepareKeyComparison();
 
 // Fixes the locale of the comparison ("de_DE", "sv_SE.UTF-8", "C"); empty goes back to the
 // environment. Tests call it so that they pass on any machine.

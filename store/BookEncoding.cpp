@@ -53,6 +53,18 @@ void TEncodingDecision::Add(std::string_view key, TBlockSpan block, bool live, b
   }
 }
 
+void TEncodingDecision::Append(TEncodingDecision&& later) {
+  if (legacyKey_) {
+    return;
+  }
+  if (later.legacyKey_) {
+    legacyKey_ = true;
+    unmarked_ = {};
+    return;
+  }
+  unmarked_.insert(unmarked_.end(), later.unmarked_.begin(), later.unmarked_.end());
+}
+
 TransferFailure TEncodingDecision::Decide(TFile& file, int& codePage) {
   bool utf8 = !legacyKey_;
   if (utf8 && !unmarked_.empty()) {

@@ -24,6 +24,8 @@ class TEncodingDecision {
   // One entry: its key, its block (where it lies in the file that Decide reads), whether the
   // block is live and inside its data section, and whether the entry carries the mark.
   void Add(std::string_view key, TBlockSpan block, bool live, bool marked);
+  // Takes in what later was told, as though it had been told here after what this was told.
+  void Append(TEncodingDecision&& later);
   // The book's code page; a failure when a block to check cannot be read.
   TransferFailure Decide(TFile& file, int& codePage);
 

@@ -1,8 +1,10 @@
 #include "store/StoreReader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
+#include "platform/Parallel.h"
 #include "store/BlockReads.h"
 #include "store/BookEncoding.h"
 #include "store/BookText.h"
@@ -14,6 +16,11 @@
 
 namespace lumbrel {
 namespace {
+
+// Less than this is not worth a thread of its own: the entries of an index section (some 8,000
+// names), and pairs of keys to compare.
+constexpr std::size_t kLeastSectionPerPart = std::size_t{1} << 20;
+constexpr std::size_t kLeastPairsPerPart = 32768;
 
 // Of the keys equal to key, met in file order, the one a lookup chooses. In key order equal keys
 // stand in the reverse of their file order, so it is the last spelled exactly as key, else the
@@ -42,13 +49,15 @@ TStoreReader::TStoreReader(std::string fileName, OpenMode mode) : fileName_(std:
   ReadIndexSection();
 }
 
-const std::vector<TStoreReader::Entry, TLargeAllocator<TStoreReader::Entry>>&
-TStoreReader::Entries() const {
+const TEntryPlaces& TStoreReader::Entries() const {
   if (!parsed_) {
     entries_.clear();
     mappedSection_.ReadInWhole();
     TEncodingDecision encoding;
-    ParseEntries(encoding);
+    if (!FindEntries(section_, sectionLength_, dataLength_,
+                     PartsFor(sectionLength_, kLeastSectionPerPart), entries_, encoding)) {
+      RaiseIndexError(kNotAStoreFile);  // a key cut by the section's end
+    }
     if (encoding.Decide(file_, codePage_)) {
       RaiseIndexError(kNotAStoreFile);
     }
@@ -88,44 +97,37 @@ void TStoreReader::ReadIndexSection() {
   section_ = readSection_.get();
 }
 
-void TStoreReader::ParseEntries(TEncodingDecision& encoding) const {
-  const char* const begin = section_;
-  const char* const end = begin + sectionLength_;
-  // The count is only a hint: a damaged one must not reserve more than the section can hold.
-  const auto room = static_cast<std::size_t>((sectionLength_ - 4) / (1 + kEntryOverhead));
-  entries_.reserve(std::min(static_cast<std::size_t>(std::max(GetInt32(begin), 0)), room));
-  const char* place = begin + 4;
-  while (place < end && *place != 0) {
-    const auto* zero = static_cast<const char*>(std::memchr(place, 0, end - place));
-    if (zero == nullptr) {
-      RaiseIndexError(kNotAStoreFile);  // a key cut by the section's end
-    }
-    const Entry entry{static_cast<std::uint32_t>(place - begin),
-                      static_cast<std::uint32_t>(zero - begin)};
-    const EntryFields fields = ReadEntryFields(zero, end);
-    const TBlockPlace block{fields.offset, fields.size};
-    encoding.Add(KeyOf(entry), {kDataSectionStart + block.offset, block.size}, Inside(block),
-                 fields.utf8);
-    entries_.push_back(entry);
-    place = zero + kEntryOverhead;
-  }
-}
-
 void TStoreReader::PutInKeyOrder() const {
   if (ordered_) {
     return;
   }
   ordered_ = true;
-  descending_ =
-      std::adjacent_find(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
-        return CompareKeys(KeyOf(a), KeyOf(b), codePage_) < 0;
-      }) == entries_.end();
+  descending_ = Descending();
   std::reverse(entries_.begin(), entries_.end());
   if (!descending_) {
-    std::stable_sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
-      return CompareKeys(KeyOf(a), KeyOf(b), codePage_) < 0;
-    });
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [&](const TEntryPlace& a, const TEntryPlace& b) {
+                       return CompareKeys(KeyOf(a), KeyOf(b), codePage_) < 0;
+                     });
   }
+}
+
+bool TStoreReader::Descending() const {
+  const std::size_t pairs = entries_.empty() ? 0 : entries_.size() - 1;
+  const unsigned parts = PartsFor(pairs, kLeastPairsPerPart);
+  if (parts > 1) {
+    PrepareKeyComparison();
+  }
+  std::atomic<bool> ascending{false};
+  RunInParts(parts, [&](unsigned part) {
+    const auto [first, last] = PartRange(pairs, part, parts);
+    for (std::size_t i = first; i < last && !ascending.load(std::memory_order_relaxed); ++i) {
+      if (CompareKeys(KeyOf(entries_[i]), KeyOf(entries_[i + 1]), codePage_) < 0) {
+        ascending.store(true, std::memory_order_relaxed);
+      }
+    }
+  });
+  return !ascending.load();
 }
 
 bool TStoreReader::InWrittenForm() const {
@@ -137,7 +139,7 @@ bool TStoreReader::InWrittenForm() const {
   }
   long long packedLength = 0;
   std::size_t indexLength = 4;
-  for (const Entry& entry : entries_) {
+  for (const TEntryPlace& entry : entries_) {
     const std::size_t keyLength = entry.zeroAt - entry.keyAt;
     if (keyLength > kMaxKeyLength || entry.zeroAt + kEntryOverhead > sectionLength_) {
       return false;
@@ -155,7 +157,7 @@ bool TStoreReader::InWrittenForm() const {
   return packedLength == dataLength_ && indexLength == sectionLength_;
 }
 
-const TStoreReader::Entry& TStoreReader::EntryAt(int position) const {
+const TEntryPlace& TStoreReader::EntryAt(int position) const {
   if (position < 0 || position >= Count()) {
     throw EStoreListError(kListIndexOutOfBounds);
   }
@@ -241,8 +243,6 @@ std::optional<TStoreReader::TFound> TStoreReader::Lookup(std::string_view key) {
 // in turn. In a book a store wrote this finds what Find finds. Anything else (an entry without
 // the mark, a key not found so) leaves the answer to Find.
 std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_view text) const {
-  // Offsets and sizes below this value cannot hold the bytes of the mark.
-  constexpr long long kMarkFree = 0x38465455;
   // A section a store wrote ends with its last entry's mark, not with an end marker.
   if (dataLength_ >= kMarkFree || sectionLength_ < 4 + kEntryOverhead ||
       std::string_view(section_ + sectionLength_ - kUtf8Mark.size(), kUtf8Mark.size()) !=
@@ -259,7 +259,7 @@ std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_vi
   };
   const char* lo = section_ + 4;
   const char* hi = end;
-  while (const char* probe = MarkedEntryAfter(lo + (hi - lo) / 2, hi)) {
+  while (const char* probe = MarkedEntryAfter(section_, lo + (hi - lo) / 2, hi)) {
     const char* zero = zeroAfter(probe);
     if (zero == nullptr) {
       return std::nullopt;  // a key cut by the section's end
@@ -293,31 +293,6 @@ std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_vi
     place = zero + kEntryOverhead;
   }
   return chosen;
-}
-
-// A place just after a mark, with the key's end 13 bytes before the mark's end, is the start of
-// an entry or lies inside a key ("UTF8" cannot stand in the offsets and sizes below kMarkFree).
-// Either way the next key's end is the end of an entry, and the entry after it starts where an
-// entry starts.
-const char* TStoreReader::MarkedEntryAfter(const char* from, const char* limit) const {
-  const char* const reach = std::min(limit, from + 2 * kMaxEntrySize);
-  const char* const earliest = section_ + 4 + kEntryOverhead;
-  for (const char* mark = from; mark + kUtf8Mark.size() <= reach; ++mark) {
-    mark = static_cast<const char*>(memmem(mark, reach - mark, kUtf8Mark.data(), kUtf8Mark.size()));
-    if (mark == nullptr) {
-      return nullptr;
-    }
-    const char* const after = mark + kUtf8Mark.size();
-    if (after < earliest || after[-kEntryOverhead] != 0) {
-      continue;
-    }
-    const auto* zero = static_cast<const char*>(std::memchr(after, 0, limit - after));
-    if (zero == nullptr || zero + kEntryOverhead >= limit) {
-      return nullptr;
-    }
-    return zero + kEntryOverhead;
-  }
-  return nullptr;
 }
 
 std::vector<char> TStoreReader::Read(TBlockPlace place) {

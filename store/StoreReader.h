@@ -17,6 +17,7 @@
 #include "platform/Strings.h"
 #include "store/BookEncoding.h"
 #include "store/FileFormat.h"
+#include "store/IndexEntries.h"
 
 namespace lumbrel {
 
@@ -54,7 +55,8 @@ bool FindEqualKey(int count, KeyAt keyAt, std::string_view key, int codePage, in
 // writes is sorted rather than trusted; no entry is dropped. Ordering waits until a key or an
 // item is asked for by position: a lookup by name alone searches the index as it stands in the
 // file (binary search, then a scan when the index is out of order) instead. Keys are given as
-// the book stores them.
+// the book stores them. A large index's entries are found, and its order checked, in parts on
+// several threads at once.
 class TStoreReader {
  public:
   // Where an item's block lies in the data section.
@@ -89,7 +91,7 @@ class TStoreReader {
   void ForEachKey(Take&& take) const {
     Entries();
     PutInKeyOrder();
-    for (const Entry& entry : entries_) {
+    for (const TEntryPlace& entry : entries_) {
       take(KeyOf(entry));
     }
   }
@@ -110,10 +112,7 @@ class TStoreReader {
   // EStoreIndexError 2 when a block lies outside the data section or cannot be read.
   void ForEachItem(const std::function<void(int position, std::span<const char> data)>& each);
   // Whether place lies inside the data section.
-  bool Inside(TBlockPlace place) const {
-    return place.offset >= 0 && place.size >= 0 &&
-           static_cast<long long>(place.offset) + place.size <= dataLength_;
-  }
+  bool Inside(TBlockPlace place) const { return InsideData(place.offset, place.size, dataLength_); }
   // Whether the file is byte for byte the one a store writes for these items: the blocks packed
   // in key order, the index greatest key first with no end marker, every entry's last word the
   // mark of the book's encoding, nothing after the index.
@@ -123,34 +122,21 @@ class TStoreReader {
   TFile& File() { return file_; }
 
  private:
-  // An entry's place in the section; its fields follow the key's end.
-  struct Entry {
-    std::uint32_t keyAt;
-    std::uint32_t zeroAt;  // the key's end
-  };
-
-  // The key from place to the zero byte zero, cut to the longest a key may be.
-  static std::string_view KeyEndingAt(const char* place, const char* zero) {
-    return std::string_view(place, std::min<std::size_t>(zero - place, kMaxKeyLength));
-  }
-  std::string_view KeyOf(const Entry& entry) const {
+  std::string_view KeyOf(const TEntryPlace& entry) const {
     return KeyEndingAt(section_ + entry.keyAt, section_ + entry.zeroAt);
   }
   void ReadIndexSection();
   // The entries in file order (or key order once ordered), found and the encoding decided on
   // first use.
-  const std::vector<Entry, TLargeAllocator<Entry>>& Entries() const;
-  // Finds the entries, telling encoding about each.
-  void ParseEntries(TEncodingDecision& encoding) const;
+  const TEntryPlaces& Entries() const;
   // Lookup's search in the section itself; nothing when the key is not found so.
   std::optional<TFound> LookupInSection(std::string_view key) const;
-  // The start of an entry that lies after from and before limit, found from from alone; null
-  // when there is none within reach or the entries there carry no mark.
-  const char* MarkedEntryAfter(const char* from, const char* limit) const;
   // Puts the entries in key order, once; until then they stand in file order.
   void PutInKeyOrder() const;
+  // Whether every entry's key is greater than or equal to the next one's.
+  bool Descending() const;
   // The entry at position in key order.
-  const Entry& EntryAt(int position) const;
+  const TEntryPlace& EntryAt(int position) const;
   [[noreturn]] void RaiseFileError(int cause, int number) const;
   [[noreturn]] void RaiseIndexError(int number) const;
 
@@ -162,7 +148,7 @@ class TStoreReader {
   TMappedBytes mappedSection_;
   TLargeBuffer readSection_;
   std::size_t sectionLength_ = 0;
-  mutable std::vector<Entry, TLargeAllocator<Entry>> entries_;
+  mutable TEntryPlaces entries_;
   mutable bool parsed_ = false;
   mutable bool ordered_ = false;
   mutable bool descending_ = false;  // the entries stood greatest key first in the file

@@ -124,6 +124,31 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"longest_key", "a", {{k255, 0, 1}}, "", {k255}}),
     [](const auto& info) { return info.param.name; });
 
+// A large index is checked for its order in parts at once: one pair out of order, wherever it
+// stands, still has the keys sorted, and an index in order is taken as it stands.
+TEST_F(StoreReaderTest, ALargeIndexWithOnePairOutOfOrderAnywhereIsSorted) {
+  constexpr int kCount = 70000;
+  std::vector<std::string> keys;
+  for (int i = 0; i < kCount; ++i) {
+    keys.push_back(std::to_string(1000000 + i));
+  }
+  for (int swapped : {-1, 0, kCount / 2 - 1, kCount / 2, kCount / 3, kCount - 2}) {
+    SCOPED_TRACE(swapped);
+    std::vector<BookEntry> entries;
+    for (int i = kCount; i-- > 0;) {
+      entries.push_back({keys[i], 0, 0, true});
+    }
+    if (swapped >= 0) {
+      std::swap(entries[swapped], entries[swapped + 1]);
+    }
+    const std::string book = BookBytes("", entries);
+    WriteBytes(Book(), book);
+    TStoreReader reader(Book());
+    EXPECT_EQ(KeysOf(reader), keys);
+    EXPECT_EQ(reader.InWrittenForm(), swapped < 0);
+  }
+}
+
 TEST_F(StoreReaderTest, OfEqualKeysFindsTheOneSpelledAlikeWithItsOwnData) {
   WriteBytes(Book(), BookBytes("12", {{"ann", 1, 1}, {"Ann", 0, 1}}));
   TStoreReader reader(Book());
