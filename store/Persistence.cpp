@@ -12,6 +12,7 @@
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
 #include "store/ItemStore.h"
+#include "store/KeyOrder.h"
 #include "store/StoreErrors.h"
 #include "store/StoreFileName.h"
 #include "store/Transfer.h"
@@ -239,10 +240,9 @@ void TItemStore::ReadIndex(const TSectionLengths& sections) {
   cache_.SetCodePage(codePage);
   // The section stands in descending order when it was written by a store; anything else is
   // sorted rather than trusted, so that lookups work. No entry is dropped.
-  bool descending = true;
-  for (int i = 1; i < index_.Count() && descending; ++i) {
-    descending = CompareKeys(index_.Key(i - 1), index_.Key(i), codePage) >= 0;
-  }
+  const bool descending = KeysDescend(
+      static_cast<std::size_t>(index_.Count()),
+      [&](std::size_t i) { return index_.Key(static_cast<int>(i)); }, codePage);
   if (descending) {
     index_.Reverse();
     index_.MarkSorted();

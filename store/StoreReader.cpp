@@ -1,7 +1,6 @@
 #include "store/StoreReader.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "platform/Parallel.h"
@@ -10,6 +9,7 @@
 #include "store/BookText.h"
 #include "store/FileFormat.h"
 #include "store/IndexSection.h"
+#include "store/KeyOrder.h"
 #include "store/Sections.h"
 #include "store/StoreErrors.h"
 #include "store/Transfer.h"
@@ -17,10 +17,8 @@
 namespace lumbrel {
 namespace {
 
-// Less than this is not worth a thread of its own: the entries of an index section (some 8,000
-// names), and pairs of keys to compare.
+// Less of an index section than this (some 30,000 names) is not worth a thread of its own.
 constexpr std::size_t kLeastSectionPerPart = std::size_t{1} << 20;
-constexpr std::size_t kLeastPairsPerPart = 32768;
 
 // Of the keys equal to key, met in file order, the one a lookup chooses. In key order equal keys
 // stand in the reverse of their file order, so it is the last spelled exactly as key, else the
@@ -102,7 +100,8 @@ void TStoreReader::PutInKeyOrder() const {
     return;
   }
   ordered_ = true;
-  descending_ = Descending();
+  descending_ = KeysDescend(
+      entries_.size(), [&](std::size_t i) { return KeyOf(entries_[i]); }, codePage_);
   std::reverse(entries_.begin(), entries_.end());
   if (!descending_) {
     std::stable_sort(entries_.begin(), entries_.end(),
@@ -110,24 +109,6 @@ void TStoreReader::PutInKeyOrder() const {
                        return CompareKeys(KeyOf(a), KeyOf(b), codePage_) < 0;
                      });
   }
-}
-
-bool TStoreReader::Descending() const {
-  const std::size_t pairs = entries_.empty() ? 0 : entries_.size() - 1;
-  const unsigned parts = PartsFor(pairs, kLeastPairsPerPart);
-  if (parts > 1) {
-    PrepareKeyComparison();
-  }
-  std::atomic<bool> ascending{false};
-  RunInParts(parts, [&](unsigned part) {
-    const auto [first, last] = PartRange(pairs, part, parts);
-    for (std::size_t i = first; i < last && !ascending.load(std::memory_order_relaxed); ++i) {
-      if (CompareKeys(KeyOf(entries_[i]), KeyOf(entries_[i + 1]), codePage_) < 0) {
-        ascending.store(true, std::memory_order_relaxed);
-      }
-    }
-  });
-  return !ascending.load();
 }
 
 bool TStoreReader::InWrittenForm() const {

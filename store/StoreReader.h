@@ -133,8 +133,6 @@ class TStoreReader {
   std::optional<TFound> LookupInSection(std::string_view key) const;
   // Puts the entries in key order, once; until then they stand in file order.
   void PutInKeyOrder() const;
-  // Whether every entry's key is greater than or equal to the next one's.
-  bool Descending() const;
   // The entry at position in key order.
   const TEntryPlace& EntryAt(int position) const;
   [[noreturn]] void RaiseFileError(int cause, int number) const;
