@@ -108,7 +108,9 @@ class TItemStore : public TComponent {
   void DeleteItem();
   // Clears list and fills it with the keys in ascending order, those passing Filter() only.
   void FillKeyList(TStrings& list);
-  // Writes the key index to the working index file; the store stays open.
+  // Writes the key index to the working index file when the store holds a change its file does
+  // not have yet (see Changed); the store stays open. Otherwise the store file holds the index
+  // already, and nothing is written.
   void SaveIndex();
   // Writes the store file now, as closing does, when an item was added, changed or deleted since
   // it was last written; the store stays open. Raises the store's file error when the file

@@ -283,7 +283,7 @@ void TItemStore::WriteIndexFile(TProgressOrigin kind, bool release) {
 }
 
 void TItemStore::SaveIndex() {
-  if (fileName_.empty()) {
+  if (fileName_.empty() || !unsaved_) {
     return;
   }
   WriteIndexFile(poSaveIndex, false);

@@ -136,6 +136,7 @@ TEST_F(Persistence, ABookThatNothingChangedIsNotWrittenWhenItCloses) {
   Data();
   store_.SaveIndex();
   store_.Pack();
+  EXPECT_TRUE(folder_.WorkFiles().empty()) << "saving the index of an unchanged book";
   store_.SetFileName("");
   EXPECT_EQ(ReadBytes(Book()), kExampleBook);
   EXPECT_EQ(std::filesystem::last_write_time(Book()), stamp);
@@ -158,12 +159,15 @@ TEST_F(Persistence, ABookThatNothingChangedIsNotWrittenWhenItCloses) {
   EXPECT_EQ(store_.FileName(), Book("new.rir"));
   EXPECT_EQ(store_.ItemCount(), 0);
 
-  // Nor is a book written by Commit written again at its close.
+  // Nor is a book written by Commit written again at its close, or its index saved again.
   store_.SetFileName(Book());
   Add("Cy", "c");
   store_.Commit();
   Age(Book());
   const auto committed = std::filesystem::last_write_time(Book());
+  RecordProgress();
+  store_.SaveIndex();
+  EXPECT_TRUE(progress_.empty());
   store_.SetFileName("");
   EXPECT_EQ(std::filesystem::last_write_time(Book()), committed);
 }
@@ -321,11 +325,10 @@ TEST_F(Persistence, OpeningSavingAndClosingReportProgressInTenths) {
   RecordProgress();
   store_.SetFileName(Book());
   EXPECT_EQ(progress_, Reports(poOpen, {10, 20, 30, 40, 50, 60, 70, 80, 0}));
+  Change("changed");  // so that there is an index to save, and the close writes the book
   RecordProgress();
   store_.SaveIndex();
   EXPECT_EQ(progress_, Reports(poSaveIndex, {0, 10, 20, 30, 40, 50, 60, 70, 80, 0}));
-  Change("changed");  // so that the close writes the book
-  RecordProgress();
   RecordProgress();
   store_.SetFileName("");
   EXPECT_EQ(progress_, Reports(poClose, {0, 10, 20, 30, 40, 50, 60, 70, 80, 0, 0}));
@@ -333,10 +336,10 @@ TEST_F(Persistence, OpeningSavingAndClosingReportProgressInTenths) {
 
 TEST_F(Persistence, SavingAnEmptyIndexWritesFourBytesAndAnEmptiedBookStillOpens) {
   store_.SetFileName(Book());
-  store_.SaveIndex();
-  EXPECT_EQ(WorkFileSize("DUD"), 4u);
   Add("Ann", "data");
   store_.DeleteItem();
+  store_.SaveIndex();
+  EXPECT_EQ(WorkFileSize("DUD"), 4u);
   store_.Pack();
   store_.SetFileName("");
   EXPECT_EQ(ReadBytes(Book()), BookBytes("", {}));
