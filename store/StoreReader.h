@@ -14,6 +14,7 @@
 #include "platform/Collation.h"
 #include "platform/Files.h"
 #include "platform/LargeMemory.h"
+#include "platform/Parallel.h"
 #include "platform/Strings.h"
 #include "store/BookEncoding.h"
 #include "store/FileFormat.h"
@@ -89,11 +90,21 @@ class TStoreReader {
   // Hands each key to take, in key order.
   template <class Take>
   void ForEachKey(Take&& take) const {
+    ForEachKeyInParts(1, [&](unsigned, std::string_view key) { take(key); });
+  }
+  // Hands each key to take(part, key): the keys in key order, split into parts runs that follow
+  // each other (see PartRange), each run handed over on a thread of its own at once (see
+  // RunInParts), in key order within it. take must be safe to call from several threads.
+  template <class Take>
+  void ForEachKeyInParts(unsigned parts, Take&& take) const {
     Entries();
     PutInKeyOrder();
-    for (const TEntryPlace& entry : entries_) {
-      take(KeyOf(entry));
-    }
+    RunInParts(parts, [&](unsigned part) {
+      const auto [first, last] = PartRange(entries_.size(), part, parts);
+      for (std::size_t i = first; i < last; ++i) {
+        take(part, KeyOf(entries_[i]));
+      }
+    });
   }
   // The position of the key equal to key (UTF-8; letter case ignored; of several equal keys,
   // the one spelled exactly as key); false when there is none or the book cannot hold key.

@@ -435,6 +435,8 @@ TEST_F(BookToolTest, DamagedBooksAreReportedByCheckAndNeverCrashTheOtherCommands
 // A long list goes out in several large writes: the names on either side of each, accented
 // letters of a legacy book, come out whole and in order. The first mebibyte and more of the
 // list are names with an escape, the rest printable ones.
+// 200,000 names: many writes, and on a machine of several processors a list made in parts on
+// threads of their own, the later parts' lines kept until the earlier ones are written.
 TEST_F(BookToolTest, AListLongerThanOneWriteComesOutWhole) {
   std::vector<BookEntry> entries;
   std::string shown;

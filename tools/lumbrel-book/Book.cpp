@@ -74,6 +74,10 @@ void TBook::ForEachBlock(const std::function<void(std::span<const char>)>& take)
   Guarded([&] { reader_->ForEachItem([&](int, std::span<const char> block) { take(block); }); });
 }
 
+int TBook::Count() const {
+  return Guarded([&] { return reader_->Count(); });
+}
+
 std::string TBook::KeyAt(int position) const {
   return Guarded([&] { return DecodeText(reader_->Key(position), reader_->CodePage()); });
 }

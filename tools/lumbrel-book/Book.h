@@ -42,6 +42,12 @@ class TBook {
   // KeyMatches) only; a key lives until take returns. Only for a book opened to read.
   template <typename Take>
   void ForEachKey(std::string_view filter, Take&& take) const;
+  // The same, calling take(part, key) with the keys split into parts runs in key order, each run
+  // on a thread of its own (see TStoreReader::ForEachKeyInParts).
+  template <typename Take>
+  void ForEachKeyInParts(std::string_view filter, unsigned parts, Take&& take) const;
+  // How many people the book holds. Only for a book opened to read.
+  int Count() const;
   // Only for a book opened to read: calls take(block) with each person's record as the book
   // stores it (UnpackRecord reads it in CodePage()), in key order, read in one pass; a block
   // lives until take returns.
@@ -83,13 +89,18 @@ class TBook {
 
 template <typename Take>
 void TBook::ForEachKey(std::string_view filter, Take&& take) const {
+  ForEachKeyInParts(filter, 1, [&](unsigned, std::string_view key) { take(key); });
+}
+
+template <typename Take>
+void TBook::ForEachKeyInParts(std::string_view filter, unsigned parts, Take&& take) const {
   filter = CutText(filter, kMaxKeyLength, kUtf8CodePage);
-  std::string decoded;  // a key of a legacy code page, in UTF-8
+  std::vector<std::string> decoded(parts);  // a key of a legacy code page, in UTF-8
   const int codePage = reader_->CodePage();
-  reader_->ForEachKey([&](std::string_view stored) {
-    const std::string_view key = DecodeText(stored, codePage, decoded);
+  reader_->ForEachKeyInParts(parts, [&](unsigned part, std::string_view stored) {
+    const std::string_view key = DecodeText(stored, codePage, decoded[part]);
     if (filter.empty() || KeyMatches(key, filter)) {
-      take(key);
+      take(part, key);
     }
   });
 }

@@ -116,7 +116,7 @@ std::string ToTerminal(std::string_view utf8) {
   return shown;
 }
 
-TTerminalLines::TTerminalLines() : buffer_(new char[kSize]) {}
+TTerminalLines::TTerminalLines(TOutput output) : output_(output), buffer_(new char[kSize]) {}
 
 void TTerminalLines::Add(std::string_view text) {
   // A printable line, most of any list, is copied into place as it is looked at; one that
@@ -136,12 +136,26 @@ void TTerminalLines::Add(std::string_view text) {
     used_ += part;
     rest.remove_prefix(part);
     if (used_ == kSize) {
-      Flush();
+      PieceFull();
     }
   }
 }
 
+void TTerminalLines::PieceFull() {
+  if (output_ == TOutput::kAsTheyCome) {
+    Flush();
+    return;
+  }
+  kept_.push_back(std::move(buffer_));
+  buffer_.reset(new char[kSize]);
+  used_ = 0;
+}
+
 void TTerminalLines::Flush() {
+  for (const std::unique_ptr<char[]>& piece : kept_) {
+    Print({piece.get(), kSize});
+  }
+  kept_.clear();
   Print({buffer_.get(), used_});
   used_ = 0;
 }

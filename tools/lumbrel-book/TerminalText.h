@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumbrel {
 
@@ -20,7 +21,12 @@ void AppendTerminal(std::string& out, std::string_view text);
 // and needs few pages of memory (a list of 100,000 names touched 240 pages more with a MiB).
 class TTerminalLines {
  public:
-  TTerminalLines();
+  // Lines are written as each piece fills, or, gathered, kept until Flush: so that the lines of
+  // one part of a list, made meanwhile on a thread of their own, can follow those of the part
+  // before.
+  enum class TOutput { kAsTheyCome, kGathered };
+
+  explicit TTerminalLines(TOutput output = TOutput::kAsTheyCome);
   // Adds text and a line break.
   void Add(std::string_view text);
   // Writes the lines added since the last write. Lines not flushed are never written.
@@ -29,6 +35,11 @@ class TTerminalLines {
  private:
   static constexpr std::size_t kSize = std::size_t{1} << 16;
 
+  // The piece in buffer_ is full: written, or kept when the lines are gathered.
+  void PieceFull();
+
+  TOutput output_;
+  std::vector<std::unique_ptr<char[]>> kept_;  // full pieces gathered, in order
   std::unique_ptr<char[]> buffer_;  // kSize bytes; the first used_ of them are still to write
   std::size_t used_ = 0;
   std::string escaped_;  // a line going in by way of AppendTerminal
