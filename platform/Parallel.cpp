@@ -28,6 +28,9 @@ std::pair<std::size_t, std::size_t> PartRange(std::size_t amount, unsigned part,
 }
 
 void RunInParts(unsigned parts, const std::function<void(unsigned part)>& work) {
+  if (parts == 0) {
+    return;
+  }
   std::vector<std::exception_ptr> failures(parts);
   auto run = [&](unsigned part) {
     try {

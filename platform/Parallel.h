@@ -12,8 +12,8 @@ namespace lumbrel {
 // (a part must outweigh starting a thread), at most as many as the processors, at least one.
 unsigned PartsFor(std::size_t amount, std::size_t leastPerPart);
 
-// The units [first, second) that part (0 to parts-1) takes of amount: the parts in order, of
-// sizes that differ by one at most.
+// The units [first, second) that part (0 to parts-1, parts at least 1) takes of amount: the parts
+// in order, of sizes that differ by one at most.
 std::pair<std::size_t, std::size_t> PartRange(std::size_t amount, unsigned part, unsigned parts);
 
 // Calls work(part) for each part from 0 to parts-1, part 0 on the calling thread and each other

@@ -1,0 +1,65 @@
+// Work split into parts that run at once.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Parallel.h"
+
+namespace lumbrel {
+namespace {
+
+TEST(Parallel, ThePartsOfAnAmountFollowEachOtherAndCoverItWhole) {
+  for (std::size_t amount : {0u, 1u, 7u, 8u, 100u}) {
+    for (unsigned parts : {1u, 3u, 8u, 13u}) {
+      SCOPED_TRACE(std::to_string(amount) + " in " + std::to_string(parts));
+      std::size_t next = 0;
+      for (unsigned part = 0; part < parts; ++part) {
+        const auto [first, last] = PartRange(amount, part, parts);
+        EXPECT_EQ(first, next);
+        EXPECT_LE(last - first, amount / parts + 1);
+        next = last;
+      }
+      EXPECT_EQ(next, amount);
+    }
+  }
+}
+
+TEST(Parallel, ASmallAmountIsOnePartAndALargeOneNoMoreThanTheProcessors) {
+  EXPECT_EQ(PartsFor(0, 100), 1u);
+  EXPECT_EQ(PartsFor(199, 100), 1u);
+  const unsigned most = PartsFor(1u << 30, 1);
+  EXPECT_GE(most, 1u);
+  EXPECT_LE(most, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+TEST(Parallel, EveryPartRunsOnceAndTheLowestFailureIsThrownWhenAllHaveEnded) {
+  std::vector<std::atomic<int>> runs(6);
+  EXPECT_THROW(
+      {
+        try {
+          RunInParts(6, [&](unsigned part) {
+            ++runs[part];
+            if (part == 2 || part == 4) {
+              throw std::runtime_error("part " + std::to_string(part));
+            }
+          });
+        } catch (const std::runtime_error& error) {
+          EXPECT_STREQ(error.what(), "part 2");
+          throw;
+        }
+      },
+      std::runtime_error);
+  for (const std::atomic<int>& count : runs) {
+    EXPECT_EQ(count.load(), 1);
+  }
+  RunInParts(0, [](unsigned) { ADD_FAILURE() << "no part to run"; });
+}
+
+}  // namespace
+}  // namespace lumbrel
