@@ -83,10 +83,14 @@ pair() {
   printf '%s\n' "${ratios[@]}" | sort -g | awk '{ r[NR] = $1 } END { printf "%.2f", r[int((NR + 1) / 2)] }'
 }
 
-copy_book() { cp "$work/book.rir" "$work/work.rir"; }
+# The copies a change starts from are put on the disk first, as a book at rest is: cp over an
+# existing file starts writing the copy out at once (ext4 does so for a file truncated and
+# written again), and the change's own sync would wait for that too, timing the set-up rather
+# than the change.
+copy_book() { cp "$work/book.rir" "$work/work.rir" && sync "$work/work.rir"; }
 # The same book with dead space, which pack drops.
-copy_unpacked() { cp "$work/unpacked.rir" "$work/work.rir"; }
-copy_db() { cp "$work/people.db" "$work/work.db"; }
+copy_unpacked() { cp "$work/unpacked.rir" "$work/work.rir" && sync "$work/work.rir"; }
+copy_db() { cp "$work/people.db" "$work/work.db" && sync "$work/work.db"; }
 
 rows=(
   "\`list\` / \`sqlite3 SELECT name … ORDER BY name\`"
