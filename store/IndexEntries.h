@@ -25,11 +25,6 @@ inline std::string_view KeyEndingAt(const char* place, const char* zero) {
   return std::string_view(place, std::min<std::size_t>(zero - place, kMaxKeyLength));
 }
 
-// Whether the block of offset and size lies inside a data section of dataLength bytes.
-inline bool InsideData(std::int32_t offset, std::int32_t size, long long dataLength) {
-  return offset >= 0 && size >= 0 && static_cast<long long>(offset) + size <= dataLength;
-}
-
 // In the index section of length bytes at section: the start of an entry that lies after from
 // and before limit, found from from alone; null when there is none within reach or the entries
 // there carry no mark. Where the data section is shorter than the bytes of the mark read as a

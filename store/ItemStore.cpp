@@ -238,7 +238,7 @@ void TItemStore::CachePut(const void* block, int length) {
 
 bool TItemStore::ReadBlock(const TIndex& entry, std::vector<char>& block) {
   const auto [length, failure] = DataLength();
-  if (failure != 0 || entry.Damaged || !BlockInside(entry.Offset, entry.Size, length)) {
+  if (failure != 0 || entry.Damaged || !InsideData(entry.Offset, entry.Size, length)) {
     return false;
   }
   block.resize(entry.Size);

@@ -167,9 +167,6 @@ class TItemStore : public TComponent {
   // Writes buffer at end, the end of the working data file, where the file position stands; a
   // block not written whole is cut off again, so that no part of it stays behind.
   bool AppendBlock(long long end, const void* buffer, int size);
-  static bool BlockInside(std::int32_t offset, std::int32_t size, long long dataLength) {
-    return offset >= 0 && size >= 0 && static_cast<long long>(offset) + size <= dataLength;
-  }
   void Progress(int percent, TProgressOrigin kind);
   // Raises the file error for a failure cause, or with cause 0 the message number.
   std::string NameInMessages() const;

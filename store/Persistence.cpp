@@ -218,7 +218,7 @@ void TItemStore::ReadIndex(const TSectionLengths& sections) {
   index_.SetCapacity(expected);
   TEncodingDecision encoding;
   const bool whole = reader.ReadEntries([&](std::string_view key, const EntryFields& fields) {
-    const bool inside = BlockInside(fields.offset, fields.size, dataLength);
+    const bool inside = InsideData(fields.offset, fields.size, dataLength);
     encoding.Add(key, {kDataSectionStart + fields.offset, fields.size}, inside, fields.utf8);
     try {
       index_.AddEntry(key, TIndex(fields.offset, fields.size, !inside));
@@ -351,7 +351,7 @@ bool TItemStore::PlanPack(std::vector<std::int32_t>& offsets, std::vector<TRun>&
       Progress(n * 10 / step, poPack);
     }
     const TIndex& entry = index_.Entry(n - 1);
-    if (entry.Damaged || !BlockInside(entry.Offset, entry.Size, length)) {
+    if (entry.Damaged || !InsideData(entry.Offset, entry.Size, length)) {
       return false;
     }
     // Blocks that already lie back to back are copied as one run.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Files.h"
@@ -9,6 +10,11 @@ namespace lumbrel {
 
 // Where a store file's data section begins: after its magic and length.
 inline constexpr long long kDataSectionStart = 8;
+
+// Whether the block of offset and size lies inside a data section of dataLength bytes.
+inline bool InsideData(std::int32_t offset, std::int32_t size, long long dataLength) {
+  return offset >= 0 && size >= 0 && static_cast<long long>(offset) + size <= dataLength;
+}
 
 // The lengths of a store file's two sections.
 struct TSectionLengths {

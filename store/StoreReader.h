@@ -19,6 +19,7 @@
 #include "store/BookEncoding.h"
 #include "store/FileFormat.h"
 #include "store/IndexEntries.h"
+#include "store/Sections.h"
 
 namespace lumbrel {
 
