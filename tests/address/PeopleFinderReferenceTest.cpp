@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
-#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "address/PeopleFinder.h"
 #include "platform/CodePage.h"
 #include "platform/Collation.h"
+#include "tests/support/CollatorKeys.h"
 
 namespace lumbrel {
 namespace {
@@ -122,19 +122,7 @@ class TReference {
     return digits;
   }
 
-  std::string Key(const std::string& word) const {
-    std::u16string units(word.size(), u'\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()),
-                  &length, word.data(), static_cast<int32_t>(word.size()), &status);
-    const auto* text = reinterpret_cast<const UChar*>(units.data());
-    std::string key(static_cast<std::size_t>(ucol_getSortKey(collator_, text, length, nullptr, 0)),
-                    '\0');
-    ucol_getSortKey(collator_, text, length, reinterpret_cast<uint8_t*>(key.data()),
-                    static_cast<int32_t>(key.size()));
-    return key.substr(0, key.find_first_of(std::string_view("\0\1", 2)));
-  }
+  std::string Key(const std::string& word) const { return CollatorPrimaryKey(collator_, word); }
 
   static bool Matches(const TEntry& entry, const std::vector<TWord>& query) {
     for (const TWord& word : query) {
