@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 
 #include "store/IndexEntries.h"
 #include "tests/store/StoreFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace lumbrel::testing {
 namespace {
@@ -21,10 +23,14 @@ struct Found {
 };
 
 struct SectionCase {
-  const char* name;
+  const char* what;
   std::string book;
   long long dataLength;  // as the entries' blocks are judged; the book's own when -1
 };
+
+void PrintTo(const SectionCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class IndexEntriesTest : public StoreTest, public ::testing::WithParamInterface<SectionCase> {
  protected:
@@ -121,12 +127,12 @@ std::string WithMarksInOffsets() {
 INSTANTIATE_TEST_SUITE_P(
     Sections, IndexEntriesTest,
     ::testing::Values(
-        SectionCase{"as_a_store_writes_it", BookBytes(kData, StoredEntries(kCount)), -1},
-        SectionCase{"zero_byte_ends_the_entries_midway",
+        SectionCase{"as a store writes it", BookBytes(kData, StoredEntries(kCount)), -1},
+        SectionCase{"zero byte ends the entries midway",
                     WithKeyByte(StoredEntries(kCount), kCount / 2 + 7, '\0'), -1},
-        SectionCase{"legacy_key_late", WithKeyByte(StoredEntries(kCount), kCount - 3, '\xE9'), -1},
-        SectionCase{"unmarked_legacy_block_late", WithUnmarkedLegacyBlock(), -1},
-        SectionCase{"no_marks",
+        SectionCase{"legacy key late", WithKeyByte(StoredEntries(kCount), kCount - 3, '\xE9'), -1},
+        SectionCase{"unmarked legacy block late", WithUnmarkedLegacyBlock(), -1},
+        SectionCase{"no marks",
                     BookBytes(kData,
                               [] {
                                 std::vector<BookEntry> entries = StoredEntries(kCount);
@@ -136,11 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 return entries;
                               }()),
                     -1},
-        SectionCase{"marks_in_offsets_of_a_huge_book", WithMarksInOffsets(), kMarkFree + 1},
-        SectionCase{"key_cut_by_the_end", BookBytes(kData, StoredEntries(kCount)) + "cut", -1},
-        SectionCase{"last_entry_cut_in_its_fields",
+        SectionCase{"marks in offsets of a huge book", WithMarksInOffsets(), kMarkFree + 1},
+        SectionCase{"key cut by the end", BookBytes(kData, StoredEntries(kCount)) + "cut", -1},
+        SectionCase{"last entry cut in its fields",
                     BookBytes(kData, StoredEntries(kCount)) + std::string("Ann\0\1\0", 6), -1}),
-    [](const auto& info) { return info.param.name; });
+    TableCaseName());
 
 }  // namespace
 }  // namespace lumbrel::testing
