@@ -16,10 +16,15 @@ unsigned PartsFor(std::size_t amount, std::size_t leastPerPart);
 // in order, of sizes that differ by one at most.
 std::pair<std::size_t, std::size_t> PartRange(std::size_t amount, unsigned part, unsigned parts);
 
-// Calls work(part) for each part from 0 to parts-1, part 0 on the calling thread and each other
-// on a thread of its own (on the calling thread after part 0 where no thread can be started),
-// and returns once all have returned. An exception from a part is thrown again from here when
-// all have returned; of several, the lowest part's.
+// Has the threads that work in up to parts parts needs start now, ahead of it: a thread can take
+// a millisecond to start where processors sleep, as those of a virtual machine do.
+void StartPartThreads(unsigned parts);
+
+// Calls work(part) once for each part from 0 to parts-1, the parts shared out between the
+// calling thread and threads kept for the purpose (on the calling thread alone where none can be
+// started, or while another thread's parts are running), and returns once all have returned. An
+// exception from a part is thrown again from here when all have returned; of several, the
+// lowest part's.
 void RunInParts(unsigned parts, const std::function<void(unsigned part)>& work);
 
 }  // namespace lumbrel

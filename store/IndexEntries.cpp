@@ -14,7 +14,8 @@ namespace {
 struct TPiece {
   const char* stop = nullptr;  // where the search stopped
   bool cut = false;            // at a key cut by the section's end
-  TEntryPlaces entries;
+  std::size_t first = 0;       // where its entries begin in the room for all
+  std::size_t count = 0;
   TEncodingDecision encoding;
 };
 
@@ -24,9 +25,11 @@ std::size_t MostEntries(const char* place, const char* end) {
 }
 
 // Finds the entries from place on, the first at place, until one would start at or after until,
-// the section ends or a zero byte stands where a key would begin: piece.stop is that place.
+// the section ends or a zero byte stands where a key would begin: piece.stop is that place. The
+// entries go to into from piece.first on, which has room for as many as the bytes can hold.
 void FindFrom(const char* section, const char* end, long long dataLength, const char* place,
-              const char* until, TPiece& piece) {
+              const char* until, TEntryPlace* into, TPiece& piece) {
+  TEntryPlace* next = into + piece.first;
   while (place < until && place < end && *place != 0) {
     const auto* zero = static_cast<const char*>(std::memchr(place, 0, end - place));
     if (zero == nullptr) {
@@ -36,11 +39,12 @@ void FindFrom(const char* section, const char* end, long long dataLength, const 
     const EntryFields fields = ReadEntryFields(zero, end);
     piece.encoding.Add(KeyEndingAt(place, zero), {kDataSectionStart + fields.offset, fields.size},
                        InsideData(fields.offset, fields.size, dataLength), fields.utf8);
-    piece.entries.push_back(
-        {static_cast<std::uint32_t>(place - section), static_cast<std::uint32_t>(zero - section)});
+    *next++ = {static_cast<std::uint32_t>(place - section),
+               static_cast<std::uint32_t>(zero - section)};
     place = zero + kEntryOverhead;
   }
   piece.stop = place;
+  piece.count = static_cast<std::size_t>(next - (into + piece.first));
 }
 
 }  // namespace
@@ -74,9 +78,6 @@ bool FindEntries(const char* section, std::size_t length, long long dataLength, 
                  TEntryPlaces& entries, TEncodingDecision& encoding) {
   const char* const first = section + 4;
   const char* const end = section + length;
-  // The count is only a hint: a damaged one must not reserve more than the section can hold.
-  const auto count = static_cast<std::size_t>(std::max(GetInt32(section), 0));
-  const std::size_t reserved = std::min(count, MostEntries(first, end));
 
   // Each piece after the first starts at an entry found near its share of the section, which
   // holds only where the mark tells entries apart; the pieces are checked against each other
@@ -92,12 +93,17 @@ bool FindEntries(const char* section, std::size_t length, long long dataLength, 
   }
   // Where a part's piece ends at the latest: where the next one starts.
   auto until = [&](std::size_t part) { return part + 1 == starts.size() ? end : starts[part + 1]; };
+  // The pieces write their entries into one room, each into a share as large as its bytes can
+  // hold, moved together after: memory is taken once, in huge pages where it is large.
   std::vector<TPiece> pieces(starts.size());
+  std::size_t room = 0;
   for (std::size_t part = 0; part < pieces.size(); ++part) {
-    pieces[part].entries.reserve(part == 0 ? reserved : MostEntries(starts[part], until(part)));
+    pieces[part].first = room;
+    room += MostEntries(starts[part], until(part));
   }
+  entries.resize(room);
   RunInParts(static_cast<unsigned>(starts.size()), [&](unsigned part) {
-    FindFrom(section, end, dataLength, starts[part], until(part), pieces[part]);
+    FindFrom(section, end, dataLength, starts[part], until(part), entries.data(), pieces[part]);
   });
 
   // The first piece starts at the first entry. A piece that stops where the next one starts
@@ -118,12 +124,15 @@ bool FindEntries(const char* section, std::size_t length, long long dataLength, 
       return FindEntries(section, length, dataLength, 1, entries, encoding);
     }
   }
-  entries = std::move(pieces[0].entries);
+  std::size_t found = pieces[0].count;
   encoding = std::move(pieces[0].encoding);
   for (std::size_t part = 1; part < used; ++part) {
-    entries.insert(entries.end(), pieces[part].entries.begin(), pieces[part].entries.end());
+    const TPiece& piece = pieces[part];
+    std::copy_n(entries.begin() + piece.first, piece.count, entries.begin() + found);
+    found += piece.count;
     encoding.Append(std::move(pieces[part].encoding));
   }
+  entries.resize(found);
   return true;
 }
 

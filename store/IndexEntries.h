@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/LargeMemory.h"
@@ -18,7 +19,23 @@ struct TEntryPlace {
   std::uint32_t keyAt;
   std::uint32_t zeroAt;
 };
-using TEntryPlaces = std::vector<TEntryPlace, TLargeAllocator<TEntryPlace>>;
+// The search writes entries into room made for them, which need not be zeroed first.
+template <class T>
+struct TUnsetLargeAllocator : TLargeAllocator<T> {
+  TUnsetLargeAllocator() = default;
+  template <class U>
+  TUnsetLargeAllocator(const TUnsetLargeAllocator<U>&) noexcept {}
+
+  template <class U, class... Arguments>
+  void construct(U* place, Arguments&&... arguments) {
+    if constexpr (sizeof...(Arguments) == 0) {
+      ::new (static_cast<void*>(place)) U;
+    } else {
+      ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
+    }
+  }
+};
+using TEntryPlaces = std::vector<TEntryPlace, TUnsetLargeAllocator<TEntryPlace>>;
 
 // The key from place to the zero byte zero, cut to the longest a key may be.
 inline std::string_view KeyEndingAt(const char* place, const char* zero) {

@@ -9,7 +9,7 @@
 namespace lumbrel {
 
 // Pairs of keys below this are not worth a thread of their own.
-inline constexpr std::size_t kLeastKeyPairsPerPart = 32768;
+inline constexpr std::size_t kLeastKeyPairsPerPart = 8192;
 
 // Whether the count keys keyAt(0) to keyAt(count - 1), stored in codePage, stand greatest first:
 // each greater than or equal to the next by CompareKeys. A long list is checked in parts on

@@ -17,8 +17,8 @@
 namespace lumbrel {
 namespace {
 
-// Less of an index section than this (some 30,000 names) is not worth a thread of its own.
-constexpr std::size_t kLeastSectionPerPart = std::size_t{1} << 20;
+// Less of an index section than this (some 8,000 names) is not worth a thread of its own.
+constexpr std::size_t kLeastSectionPerPart = std::size_t{1} << 18;
 
 // Of the keys equal to key, met in file order, the one a lookup chooses. In key order equal keys
 // stand in the reverse of their file order, so it is the last spelled exactly as key, else the
@@ -50,10 +50,11 @@ TStoreReader::TStoreReader(std::string fileName, OpenMode mode) : fileName_(std:
 const TEntryPlaces& TStoreReader::Entries() const {
   if (!parsed_) {
     entries_.clear();
+    const unsigned parts = PartsFor(sectionLength_, kLeastSectionPerPart);
+    StartPartThreads(parts);  // meanwhile the section is read in
     mappedSection_.ReadInWhole();
     TEncodingDecision encoding;
-    if (!FindEntries(section_, sectionLength_, dataLength_,
-                     PartsFor(sectionLength_, kLeastSectionPerPart), entries_, encoding)) {
+    if (!FindEntries(section_, sectionLength_, dataLength_, parts, entries_, encoding)) {
       RaiseIndexError(kNotAStoreFile);  // a key cut by the section's end
     }
     if (encoding.Decide(file_, codePage_)) {

@@ -94,8 +94,8 @@ class TStoreReader {
     ForEachKeyInParts(1, [&](unsigned, std::string_view key) { take(key); });
   }
   // Hands each key to take(part, key): the keys in key order, split into parts runs that follow
-  // each other (see PartRange), each run handed over on a thread of its own at once (see
-  // RunInParts), in key order within it. take must be safe to call from several threads.
+  // each other (see PartRange), the runs handed over on several threads at once (see
+  // RunInParts), each in key order. take must be safe to call from several threads.
   template <class Take>
   void ForEachKeyInParts(unsigned parts, Take&& take) const {
     Entries();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -59,6 +60,56 @@ TEST(Parallel, EveryPartRunsOnceAndTheLowestFailureIsThrownWhenAllHaveEnded) {
     EXPECT_EQ(count.load(), 1);
   }
   RunInParts(0, [](unsigned) { ADD_FAILURE() << "no part to run"; });
+}
+
+TEST(Parallel, PartsRunAtOnceWhereThereAreSeveralProcessors) {
+  if (std::thread::hardware_concurrency() < 2) {
+    GTEST_SKIP() << "one processor";
+  }
+  // Each part waits for the other to begin: neither returns unless both run at once.
+  std::atomic<int> begun{0};
+  std::atomic<bool> timedOut{false};
+  RunInParts(2, [&](unsigned) {
+    ++begun;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (begun.load() < 2 && !timedOut.load()) {
+      if (std::chrono::steady_clock::now() > until) {
+        timedOut = true;
+      }
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_FALSE(timedOut.load());
+}
+
+TEST(Parallel, WorksInARowEachRunEveryPartOnceWhetherTheThreadsWatchOrSleep) {
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::atomic<int>> runs(8);
+    RunInParts(8, [&](unsigned part) { ++runs[part]; });
+    for (unsigned part = 0; part < runs.size(); ++part) {
+      ASSERT_EQ(runs[part].load(), 1) << "round " << round << ", part " << part;
+    }
+    if (round % 100 == 99) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // long enough to fall asleep
+    }
+  }
+}
+
+TEST(Parallel, WorkInPartsWithinAPartOrBesideAnotherThreadsRunsAllItsParts) {
+  std::atomic<int> inner{0};
+  RunInParts(4, [&](unsigned) { RunInParts(3, [&](unsigned) { ++inner; }); });
+  EXPECT_EQ(inner.load(), 12);
+
+  std::atomic<int> total{0};
+  auto works = [&] {
+    for (int i = 0; i < 200; ++i) {
+      RunInParts(5, [&](unsigned) { ++total; });
+    }
+  };
+  std::thread other(works);
+  works();
+  other.join();
+  EXPECT_EQ(total.load(), 2000);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace lumbrel {
 namespace {
 
 // Fewer names than this are not worth a thread of their own.
-constexpr std::size_t kLeastNamesPerPart = 65536;
+constexpr std::size_t kLeastNamesPerPart = 16384;
 
 }  // namespace
 
