@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,9 @@ constexpr unsigned kMostParts = 8;
 // one command follow each other within a few milliseconds, and a sleeping processor of a virtual
 // machine can take a millisecond and more to wake.
 constexpr auto kWatch = std::chrono::milliseconds(2);
+// How long it sleeps before it ends: threads left sleeping would have to be woken to end with
+// the program, which the address window would pay at its quit.
+constexpr auto kLinger = std::chrono::milliseconds(50);
 
 unsigned Processors() {
   static const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
@@ -34,16 +38,17 @@ void RunPart(const std::function<void(unsigned part)>& work, unsigned part,
   }
 }
 
-// Waits until counter no longer holds value: watching for kWatch, then asleep.
-void WaitForChange(const std::atomic<unsigned>& counter, unsigned value) {
+// Waits until counter no longer holds value, watching it for kWatch; false when it still holds
+// value then.
+bool WatchForChange(const std::atomic<unsigned>& counter, unsigned value) {
   const auto until = std::chrono::steady_clock::now() + kWatch;
   while (counter.load(std::memory_order_acquire) == value) {
     if (std::chrono::steady_clock::now() >= until) {
-      counter.wait(value, std::memory_order_acquire);
-      return;
+      return false;
     }
     std::this_thread::yield();
   }
+  return true;
 }
 
 // The threads that take parts beside the caller: started with the first work in parts that
@@ -76,12 +81,17 @@ class TWorkers {
     done_.store(0, std::memory_order_relaxed);
     open_.store(true);
     generation_.fetch_add(1, std::memory_order_release);
-    generation_.notify_all();
+    {
+      std::lock_guard lock(sleeping_);  // a worker about to sleep has seen the work or sleeps
+    }
+    wake_.notify_all();
     TakeParts();
     // No worker joins once the parts are all taken; those that did have left when all are done.
     open_.store(false);
     for (unsigned done; (done = done_.load(std::memory_order_acquire)) < parts;) {
-      WaitForChange(done_, done);
+      if (!WatchForChange(done_, done)) {
+        done_.wait(done, std::memory_order_acquire);
+      }
     }
     while (entered_.load() != 0) {
       std::this_thread::yield();
@@ -121,7 +131,9 @@ class TWorkers {
       StartOne();
     }
     for (;;) {
-      WaitForChange(generation_, seen);
+      if (!WatchForChange(generation_, seen) && !Sleep(seen)) {
+        return;
+      }
       seen = generation_.load(std::memory_order_acquire);
       entered_.fetch_add(1);
       if (open_.load()) {
@@ -129,6 +141,18 @@ class TWorkers {
       }
       entered_.fetch_sub(1);
     }
+  }
+
+  // Sleeps until a work after the one seen comes, or for kLinger; false when none came, and the
+  // worker then ends.
+  bool Sleep(unsigned seen) {
+    std::unique_lock lock(sleeping_);
+    if (wake_.wait_for(lock, kLinger, [&] { return generation_.load() != seen; })) {
+      return true;
+    }
+    std::lock_guard counting(starting_);
+    --started_;
+    return false;
   }
 
   void TakeParts() {
@@ -141,6 +165,8 @@ class TWorkers {
 
   std::atomic<bool> running_{false};  // a work in parts runs
   std::mutex starting_;               // guards started_ and wanted_
+  std::mutex sleeping_;               // for wake_
+  std::condition_variable wake_;      // a work has come
   unsigned started_ = 0;
   unsigned wanted_ = 0;
   // The work running: set before open_ becomes true, read by workers that find it so.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -82,17 +84,34 @@ TEST(Parallel, PartsRunAtOnceWhereThereAreSeveralProcessors) {
   EXPECT_FALSE(timedOut.load());
 }
 
-TEST(Parallel, WorksInARowEachRunEveryPartOnceWhetherTheThreadsWatchOrSleep) {
+TEST(Parallel, WorksInARowEachRunEveryPartOnceWhetherTheThreadsWatchSleepOrHaveEnded) {
   for (int round = 0; round < 400; ++round) {
     std::vector<std::atomic<int>> runs(8);
     RunInParts(8, [&](unsigned part) { ++runs[part]; });
     for (unsigned part = 0; part < runs.size(); ++part) {
       ASSERT_EQ(runs[part].load(), 1) << "round " << round << ", part " << part;
     }
-    if (round % 100 == 99) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // long enough to fall asleep
+    // Long enough for the threads to fall asleep, and then to end.
+    if (round % 100 == 49) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } else if (round % 100 == 99) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
+}
+
+// The threads of this process.
+std::size_t Threads() {
+  return static_cast<std::size_t>(std::distance(
+      std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+
+TEST(Parallel, ThreadsWithNothingToDoEndAfterAWhile) {
+  // Threads left sleeping would be woken only to end with the program, at its quit. The tests
+  // start no other thread that outlives them.
+  RunInParts(8, [](unsigned) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Threads(), 1u);
 }
 
 TEST(Parallel, WorkInPartsWithinAPartOrBesideAnotherThreadsRunsAllItsParts) {
