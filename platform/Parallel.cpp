@@ -52,7 +52,7 @@ bool WatchForChange(const std::atomic<unsigned>& counter, unsigned value) {
 }
 
 // The threads that take parts beside the caller: started with the first work in parts that
-// needs them, kept for the process, watching for the next work a while after each. Every
+// needs them, watching for the next work a while after each and ending when none comes. Every
 // thread takes the next part left until none is, so a thread that starts late takes fewer
 // parts rather than holding the others up. One work in parts runs at a time; a caller that
 // finds the workers busy (another thread's work, or a part that works in parts itself) runs its
