@@ -26,7 +26,7 @@ std::size_t MostEntries(const char* place, const char* end) {
 
 // Finds the entries from place on, the first at place, until one would start at or after until,
 // the section ends or a zero byte stands where a key would begin: piece.stop is that place. The
-// entries go to into from piece.first on, which has room for as many as the bytes can hold.
+// entries go to into, from piece.first on, which has room for as many as the bytes can hold.
 void FindFrom(const char* section, const char* end, long long dataLength, const char* place,
               const char* until, TEntryPlace* into, TPiece& piece) {
   TEntryPlace* next = into + piece.first;
