@@ -73,7 +73,7 @@ class TWorkers {
     if (!running_.compare_exchange_strong(idle, true, std::memory_order_acquire)) {
       return false;
     }
-    Start(std::min(parts, Processors()) - 1);
+    Start(parts);
     work_ = &work;
     failures_ = &failures;
     parts_ = parts;
@@ -100,11 +100,15 @@ class TWorkers {
     return true;
   }
 
-  // Has count workers start, fewer where no more threads can be started. The caller starts one,
-  // and each new worker two more, so that the caller goes on at once and all run soon.
-  void Start(unsigned count) {
+  // Has the workers that work in parts parts needs start, fewer where no more threads can be
+  // started. The caller starts one, and each new worker two more, so that the caller goes on at
+  // once and all run soon.
+  void Start(unsigned parts) {
+    if (parts <= 1) {
+      return;
+    }
     std::lock_guard lock(starting_);
-    wanted_ = std::max(wanted_, std::min(count, kMostParts - 1));
+    wanted_ = std::max(wanted_, std::min({parts, Processors(), kMostParts}) - 1);
     StartOne();
   }
 
@@ -196,14 +200,12 @@ std::pair<std::size_t, std::size_t> PartRange(std::size_t amount, unsigned part,
 }
 
 void StartPartThreads(unsigned parts) {
-  if (parts > 1) {
-    TWorkers::Get().Start(std::min(parts, Processors()) - 1);
-  }
+  TWorkers::Get().Start(parts);
 }
 
 void RunInParts(unsigned parts, const std::function<void(unsigned part)>& work) {
   std::vector<std::exception_ptr> failures(parts);
-  if (parts == 1 || !TWorkers::Get().Run(parts, work, failures)) {
+  if (parts <= 1 || !TWorkers::Get().Run(parts, work, failures)) {
     for (unsigned part = 0; part < parts; ++part) {
       RunPart(work, part, failures);
     }
