@@ -42,8 +42,8 @@ class TBook {
   // KeyMatches) only; a key lives until take returns. Only for a book opened to read.
   template <typename Take>
   void ForEachKey(std::string_view filter, Take&& take) const;
-  // The same, calling take(part, key) with the keys split into parts runs in key order, each run
-  // on a thread of its own (see TStoreReader::ForEachKeyInParts).
+  // The same, calling take(part, key) with the keys split into parts runs in key order, the runs
+  // on several threads at once (see TStoreReader::ForEachKeyInParts).
   template <typename Take>
   void ForEachKeyInParts(std::string_view filter, unsigned parts, Take&& take) const;
   // How many people the book holds. Only for a book opened to read.
