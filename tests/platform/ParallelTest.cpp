@@ -112,6 +112,11 @@ TEST(Parallel, ThreadsWithNothingToDoEndAfterAWhile) {
   RunInParts(8, [](unsigned) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(Threads(), 1u);
+  // Work in one part or none needs no thread.
+  RunInParts(0, [](unsigned) {});
+  RunInParts(1, [](unsigned) {});
+  StartPartThreads(1);
+  EXPECT_EQ(Threads(), 1u);
 }
 
 TEST(Parallel, WorkInPartsWithinAPartOrBesideAnotherThreadsRunsAllItsParts) {
