@@ -14,6 +14,8 @@ packages=(
   sqlite3 libsqlite3-dev
   # end-to-end tests: a virtual display, a tray host, input and screenshots
   xvfb trayer xdotool x11-utils imagemagick fonts-liberation2 fonts-dejavu-core
+  # the session test's own session manager
+  libsm-dev libice-dev
   # the screen-reader test: a session bus and the accessibility bus, read from Python
   dbus-daemon dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0
   # the installed desktop entry and metadata are checked

@@ -29,4 +29,12 @@ bool TQtApplication::notify(QObject* receiver, QEvent* event) {
   return QApplication::notify(receiver, event);
 }
 
+bool TQtApplication::event(QEvent* event) {
+  if (event->type() == QEvent::Quit) {
+    onQuit_();
+    return true;
+  }
+  return QApplication::event(event);
+}
+
 }  // namespace lumbrel::qt

@@ -1,7 +1,6 @@
 #include "ui/qt/QtPlatform.h"
 
 #include <QApplication>
-#include <QSessionManager>
 
 #include "platform/MessageLoop.h"
 #include "ui/Forms.h"
@@ -34,7 +33,7 @@ void CloseMainForm() {
 }  // namespace
 
 struct TQtPlatform::Parts {
-  Parts(int& argc, char** argv) : application(argc, argv), scopedLoop(loop) {}
+  Parts(int& argc, char** argv) : application(argc, argv, CloseMainForm), scopedLoop(loop) {}
 
   TQtApplication application;
   TQtMessageLoop loop;
@@ -57,8 +56,6 @@ TQtPlatform::TQtPlatform(int& argc, char** argv) : parts_(std::make_unique<Parts
   application.setQuitOnLastWindowClosed(false);
   application.setWindowIcon(Picture("lumbrel"));
   ApplyHintStyle(application);
-  QObject::connect(&application, &QGuiApplication::commitDataRequest, &application,
-                   [](QSessionManager&) { CloseMainForm(); });
   Application().SetRealizer(&parts_->realizer);
   Services() = TServices{&parts_->messageBoxes, &parts_->clipboard,   &parts_->shell,
                          &parts_->help,         &parts_->fileDialogs, &parts_->shellUi};
