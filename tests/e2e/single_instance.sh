@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One program per desktop: a second start hands over to the running program, which shows its
-# address window (asked with an argument, it does nothing), and ends at once with status 0.
-# A program that was killed leaves nothing that stops the next start.
+# address window (asked with an argument, it does nothing), and ends at once with status 0,
+# also where the runtime folder lies too deep for a socket's address. A program that was killed
+# leaves nothing that stops the next start.
 # shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin single_instance
@@ -17,18 +18,25 @@ second_start() {
 }
 
 e2e_write_book "$E2E_BOOK1" "Dora Dunn=555-0104"
-e2e_start minimised
-sleep 1
+short_runtime=$XDG_RUNTIME_DIR
+deep_runtime="$XDG_RUNTIME_DIR/$(printf 'deep%.0s' {1..30})"
+mkdir -m 700 "$deep_runtime"
+for XDG_RUNTIME_DIR in "$deep_runtime" "$short_runtime"; do
+  e2e_start minimised
+  sleep 1
 
-second_start minimised
-sleep 1
-! e2e_find_window "$ADDRESS" >/dev/null || e2e_fail "a second start with an argument showed the window"
+  second_start minimised
+  sleep 1
+  ! e2e_find_window "$ADDRESS" >/dev/null ||
+    e2e_fail "a second start with an argument showed the window"
 
-second_start
-e2e_wait_window "$ADDRESS"
-e2e_shot handed-over
-e2e_running || e2e_fail "the first program ended"
-[ "$(copies)" = 1 ] || e2e_fail "$(copies) programs run on the desktop"
+  second_start
+  e2e_wait_window "$ADDRESS"
+  e2e_shot handed-over
+  e2e_running || e2e_fail "the first program ended"
+  [ "$(copies)" = 1 ] || e2e_fail "$(copies) programs run on the desktop"
+  [ "$XDG_RUNTIME_DIR" = "$short_runtime" ] || e2e_quit
+done
 
 # Killed, the program leaves its socket behind; the next start takes the desktop all the same.
 kill -9 "$E2E_PID"

@@ -4,8 +4,12 @@
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QThread>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/Files.h"
 
@@ -27,6 +31,18 @@ std::string Folder(const std::filesystem::path& settingsFile) {
     return runtime;
   }
   return settingsFile.parent_path().string();
+}
+
+// A socket's path must fit a socket address. The socket of a deeper folder is reached through
+// this program's descriptor of the folder, which the system resolves to the same place; a later
+// start does the same with its own.
+QString SocketPath(const std::string& folder, const std::string& fileName, int& folderFd) {
+  const std::string path = folder + "/" + fileName;
+  if (path.size() < sizeof(sockaddr_un::sun_path)) {
+    return QString::fromStdString(path);
+  }
+  folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return QString::fromStdString("/proc/self/fd/" + std::to_string(folderFd) + "/" + fileName);
 }
 
 // The display this program draws on, as the windowing system names it.
@@ -51,7 +67,7 @@ TSingleInstance::TSingleInstance(const std::string& settingsFile) {
   const std::string folder = Folder(settings);
   FileSystem().CreateFolders(folder);
   lockPath_ = folder + "/" + name + ".lock";
-  socketPath_ = QString::fromStdString(folder + "/" + name + ".socket");
+  socketPath_ = SocketPath(folder, name + ".socket", folderFd_);
 }
 
 TSingleInstance::~TSingleInstance() {
@@ -60,6 +76,9 @@ TSingleInstance::~TSingleInstance() {
   }
   if (lockFd_ >= 0) {
     FileSystem().Close(lockFd_);
+  }
+  if (folderFd_ >= 0) {
+    ::close(folderFd_);
   }
 }
 
@@ -90,7 +109,10 @@ bool TSingleInstance::Claim(TRequest request, std::function<void(TRequest)> onRe
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),
                    [this] { Accept(); });
-  server_->listen(socketPath_);
+  if (!server_->listen(socketPath_)) {
+    std::fprintf(stderr, "lumbrel: later starts cannot hand over to this one: %s\n",
+                 server_->errorString().toLocal8Bit().constData());
+  }
   return true;
 }
 

@@ -35,6 +35,7 @@ class TSingleInstance {
   std::string lockPath_;
   QString socketPath_;
   int lockFd_ = -1;
+  int folderFd_ = -1;  // the socket's folder, when its path is reached through it
   bool handedOver_ = false;
   std::unique_ptr<QLocalServer> server_;
   std::function<void(TRequest)> onRequest_;
