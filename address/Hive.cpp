@@ -7,7 +7,7 @@
 
 #include "address/UserFolders.h"
 #include "platform/Files.h"
-#include "platform/ReplaceFile.h"
+#include "platform/WholeFiles.h"
 
 namespace lumbrel {
 namespace {
@@ -131,16 +131,7 @@ class HiveSession {
   }
 
   // The settings file is private to its owner when this creates it.
-  int WriteAll(const std::string& text) {
-    const ReplaceResult replaced = ReplaceFile(
-        file_,
-        [&text](TFile& file) {
-          const auto [written, cause] = file.Write(text.data(), text.size());
-          return cause != 0 ? cause : written != text.size() ? kDriveFull : 0;
-        },
-        0600);
-    return replaced.cause;
-  }
+  int WriteAll(const std::string& text) { return WriteWholeFile(file_, text); }
 
   std::string file_;
   std::optional<HiveLock> lock_;

@@ -92,10 +92,8 @@ FileResult<int> FileSystemApi::Open(const std::string& path, OpenMode mode) {
       flags |= O_RDWR | O_CREAT;
       break;
     case OpenMode::kCreatePrivate:
-      permissions = 0600;
-      [[fallthrough]];
-    case OpenMode::kCreateNew:
       flags |= O_RDWR | O_CREAT | O_EXCL;
+      permissions = 0600;
       break;
     case OpenMode::kLock:
       flags |= O_RDWR | O_CREAT;

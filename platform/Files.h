@@ -40,8 +40,7 @@ enum class OpenMode {
   kRead,           // existing file, read only
   kReadWrite,      // existing file, read and write
   kCreate,         // create, or truncate an existing file; read and write
-  kCreateNew,      // create a file that must not exist yet; read and write
-  kCreatePrivate,  // as kCreateNew, the file private to its owner
+  kCreatePrivate,  // create a file that must not exist yet, private to its owner; read and write
   kLock,           // a lock file: created private to its owner when missing, never truncated; the
                    // open waits for the lock instead of failing while another holder has it
   kTryLock,        // as kLock, but the open fails with kAccessDenied while another holder has it

@@ -1,7 +1,5 @@
 #include "platform/WholeFiles.h"
 
-#include "platform/ReplaceFile.h"
-
 namespace lumbrel {
 
 FileResult<std::string> ReadWholeFile(const std::string& path) {
@@ -21,12 +19,14 @@ FileResult<std::string> ReadWholeFile(const std::string& path) {
   }
 }
 
-int WriteWholeFile(const std::string& path, const std::string& bytes) {
-  return ReplaceFile(path,
-                     [&bytes](TFile& file) {
-                       const auto [written, cause] = file.Write(bytes.data(), bytes.size());
-                       return cause != 0 ? cause : written != bytes.size() ? kDriveFull : 0;
-                     })
+int WriteWholeFile(const std::string& path, const std::string& bytes, unsigned newFileMode) {
+  return ReplaceFile(
+             path,
+             [&bytes](TFile& file) {
+               const auto [written, cause] = file.Write(bytes.data(), bytes.size());
+               return cause != 0 ? cause : written != bytes.size() ? kDriveFull : 0;
+             },
+             newFileMode)
       .cause;
 }
 

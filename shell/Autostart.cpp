@@ -5,7 +5,7 @@
 
 #include "platform/Exception.h"
 #include "platform/Files.h"
-#include "platform/ReplaceFile.h"
+#include "platform/WholeFiles.h"
 
 namespace lumbrel {
 namespace {
@@ -67,12 +67,9 @@ void SetAutostart(bool on, const std::string& program) {
   if (int cause = FileSystem().CreateFolders(FolderOf(file)); cause != 0) {
     Fail("make the folder of", cause);
   }
-  ReplaceResult result = ReplaceFile(file, [&](TFile& out) {
-    FileResult<std::size_t> written = out.Write(entry.data(), entry.size());
-    return written.cause != 0 || written.value == entry.size() ? written.cause : EIO;
-  });
-  if (result.cause != 0) {
-    Fail("write", result.cause);
+  // A desktop entry holds nothing private; the desktop reads it as any other.
+  if (int cause = WriteWholeFile(file, entry, 0666); cause != 0) {
+    Fail("write", cause);
   }
 }
 

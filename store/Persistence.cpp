@@ -98,7 +98,7 @@ void TItemStore::CloseStore() {
 
 void TItemStore::CreateEmptyStore() {
   TFile file;
-  if (int cause = file.Open(fileName_, OpenMode::kCreateNew)) {
+  if (int cause = file.Open(fileName_, OpenMode::kCreatePrivate)) {
     RaiseFileError(cause);
   }
   TransferFailure failure = WriteExactly(file, kEmptyStore.data(), kEmptyStore.size());

@@ -63,12 +63,12 @@ TEST(ExclusiveOpen, ASecondOpenOfAHeldFileIsRefusedAsAccessDenied) {
   EXPECT_EQ(again.Open(path, OpenMode::kRead), 0);
 }
 
-TEST(ExclusiveOpen, CreateNewRefusesAnExistingFileAndCreateTruncatesIt) {
+TEST(ExclusiveOpen, CreatePrivateRefusesAnExistingFileAndCreateTruncatesIt) {
   ScopedTempFolder folder;
   std::string path = folder / "file";
   testing::WriteBytes(path, "old");
   TFile file;
-  EXPECT_EQ(file.Open(path, OpenMode::kCreateNew), EEXIST);
+  EXPECT_EQ(file.Open(path, OpenMode::kCreatePrivate), EEXIST);
   ASSERT_EQ(file.Open(path, OpenMode::kCreate), 0);
   EXPECT_EQ(file.Size().value, 0);
 }

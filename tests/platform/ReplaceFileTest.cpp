@@ -13,8 +13,10 @@ namespace lumbrel {
 namespace {
 
 using testing::FailingFiles;
+using testing::PermissionsOf;
 using testing::ReadBytes;
 using testing::ScopedTempFolder;
+using testing::ScopedUmask;
 using testing::WriteBytes;
 
 namespace fs = std::filesystem;
@@ -45,20 +47,6 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-unsigned PermissionsOf(const std::string& path) {
-  return static_cast<unsigned>(fs::status(path).permissions());
-}
-
-// Sets the umask for one test and puts the old one back.
-class ScopedUmask {
- public:
-  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
-  ~ScopedUmask() { ::umask(old_); }
-
- private:
-  mode_t old_;
-};
 
 // Each call of each kind the replace makes is failed in turn, over an existing file and over
 // none: each time the target must be the old file or missing as before (the new one only when
@@ -139,14 +127,13 @@ TEST(ReplaceFile, TheNewFileHasTheTargetsPermissionBitsOrTheModeAskedForLessTheU
   ScopedUmask mask(022);
   struct Case {
     const char* name;
-    int existing;  // the target's bits, or -1 for no target
-    unsigned newFileMode;
+    int existing;     // the target's bits, or -1 for no target
+    int newFileMode;  // the mode asked for, or -1 for the default
     unsigned expected;
   } cases[] = {
-      {"group-readable file", 0640, 0600, 0640},
-      {"read-only file", 0444, 0666, 0444},
-      {"new file, default mode", -1, 0666, 0644},
-      {"new private file", -1, 0600, 0600},
+      {"group-readable file", 0640, 0600, 0640}, {"read-only file", 0444, 0666, 0444},
+      {"new file, mode 0666", -1, 0666, 0644},   {"new private file", -1, 0600, 0600},
+      {"new file, default mode", -1, -1, 0600},
   };
   for (const Case& c : cases) {
     ScopedTempFolder folder;
@@ -155,7 +142,10 @@ TEST(ReplaceFile, TheNewFileHasTheTargetsPermissionBitsOrTheModeAskedForLessTheU
       WriteBytes(target, "old");
       fs::permissions(target, fs::perms(c.existing));
     }
-    EXPECT_EQ(ReplaceFile(target, WriteNewContent, c.newFileMode).cause, 0) << c.name;
+    const ReplaceResult replaced = c.newFileMode < 0
+                                       ? ReplaceFile(target, WriteNewContent)
+                                       : ReplaceFile(target, WriteNewContent, c.newFileMode);
+    EXPECT_EQ(replaced.cause, 0) << c.name;
     EXPECT_EQ(ReadBytes(target), kNewContent) << c.name;
     EXPECT_EQ(PermissionsOf(target), c.expected) << c.name;
   }

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <filesystem>
 #include <functional>
 #include <set>
 
 #include "tests/platform/FailingFiles.h"
+#include "tests/platform/TestFiles.h"
 #include "tests/store/StoreFixture.h"
 
 namespace lumbrel::testing {
@@ -198,16 +198,15 @@ TEST_F(FaultInjection, AFolderThatCannotBeSyncedAfterTheRenameIsReported) {
 }
 
 TEST_F(FaultInjection, WorkingFilesArePrivateToTheirOwner) {
-  const mode_t mask = ::umask(022);
-  WriteBytes(Book(), kOldBook);
-  store_.SetFileName(Book());
-  store_.Pack();
-  ::umask(mask);
+  {
+    ScopedUmask mask(022);
+    WriteBytes(Book(), kOldBook);
+    store_.SetFileName(Book());
+    store_.Pack();
+  }
   ASSERT_EQ(folder_.WorkFiles().size(), 2u);
   for (const std::string& name : folder_.WorkFiles()) {
-    struct stat status {};
-    ASSERT_EQ(::stat((folder_.WorkFolder() + name).c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
+    EXPECT_EQ(PermissionsOf(folder_.WorkFolder() + name), 0600u) << name;
   }
 }
 

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "tests/platform/TestFiles.h"
 #include "tests/store/StoreFixture.h"
 #include "tests/support/CaseName.h"
 
@@ -9,7 +10,9 @@ namespace {
 using testing::BookBytes;
 using testing::kExampleBook;
 using testing::kStoredExampleBook;
+using testing::PermissionsOf;
 using testing::ReadBytes;
+using testing::ScopedUmask;
 using testing::StoredBookBytes;
 using testing::StoreErrorOf;
 using testing::WriteBytes;
@@ -258,8 +261,16 @@ TEST_F(Persistence, ABookChangedOnDiskIsReadAgainUnlessTheStoreHoldsAChange) {
   store_.AfterWrittenBeside = nullptr;
 }
 
-TEST_F(Persistence, ARewrittenBookKeepsItsPermissions) {
+TEST_F(Persistence, ANewBookIsPrivateToItsOwnerAndARewrittenOneKeepsItsPermissions) {
   namespace fs = std::filesystem;
+  {
+    ScopedUmask mask(022);
+    store_.SetFileName(Book());
+    EXPECT_EQ(PermissionsOf(Book()), 0600u);
+    Add("Ann", "a");
+    store_.SetFileName("");
+    EXPECT_EQ(PermissionsOf(Book()), 0600u);
+  }
   OpenBook(kExampleBook);
   fs::permissions(Book(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   Add("Cy", "c");

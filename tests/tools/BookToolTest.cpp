@@ -253,6 +253,27 @@ TEST_F(BookToolTest, ConvertRewritesALegacyBookInUtf8KeepingEveryRecord) {
   EXPECT_FALSE(Exists(folder_ / ".book.RIR.converting"));
 }
 
+TEST_F(BookToolTest, TheFilesItMakesArePrivateToTheirOwnerAndARewrittenBookKeepsItsBits) {
+  ScopedUmask mask(022);
+  const std::string vcards = folder_ / "people.vcf";
+  const std::string vdir = folder_ / "vdir";
+  Done({"add", book_, "Ann Archer"});
+  Done({"export", book_, "--output", vcards});
+  Done({"export", book_, "--vdir", vdir});
+  std::vector<std::string> made = {book_, vcards};
+  for (const auto& entry : std::filesystem::directory_iterator(vdir)) {
+    made.push_back(entry.path());
+  }
+  ASSERT_EQ(made.size(), 3u);
+  for (const std::string& path : made) {
+    EXPECT_EQ(PermissionsOf(path), 0600u) << path;
+  }
+
+  std::filesystem::permissions(book_, std::filesystem::perms(0644));
+  Done({"add", book_, "Bob Baker"});
+  EXPECT_EQ(PermissionsOf(book_), 0644u);
+}
+
 TEST_F(BookToolTest, SetChangesOnlyTheGivenFieldsAndKeepsTheName) {
   Done({"add", book_, "Ann", "--HomePhone", "123", "--Title", "Dr", "--HomeFax", "9"});
   Done({"set", book_, "ANN", "--HomePhone", "456", "--HomeFax", ""});
