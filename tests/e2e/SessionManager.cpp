@@ -4,8 +4,9 @@
 //   logout       save yourself, global and local, for the session's end (interaction allowed)
 //   die          end
 // It prints what happens, a line each: "listening ID" (for SESSION_MANAGER), "registered",
-// "save-yourself-done 1|0", "interact", "closed". It ends at the end of its input or at SIGTERM,
-// removing its socket, and the sockets' folder when it made it.
+// "restart-hint N" (the client's restart style), "save-yourself-done 1|0", "interact", "closed". It
+// ends at the end of its input or at SIGTERM, removing its socket, and the sockets' folder when it
+// made it.
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 #include <poll.h>
@@ -87,8 +88,15 @@ void CloseConnection(SmsConn, SmPointer, int count, char** reasons) {
   DropClient();
 }
 
+// Of the properties a client sets, the test looks at when it would be started again.
 void SetProperties(SmsConn, SmPointer, int count, SmProp** properties) {
   for (int i = 0; i < count; ++i) {
+    const SmProp& property = *properties[i];
+    if (std::strcmp(property.name, SmRestartStyleHint) == 0 && property.num_vals == 1 &&
+        property.vals[0].length >= 1) {
+      std::printf("restart-hint %d\n", *static_cast<unsigned char*>(property.vals[0].value));
+      std::fflush(stdout);
+    }
     SmFreeProperty(properties[i]);
   }
   std::free(properties);

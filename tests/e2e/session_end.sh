@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop's session manager: the program joins the session, stays through a checkpoint and
 # through the question before a logout, and ends at the session's end as "Quit Address" does,
-# the book written whole and no working file left behind.
+# the book written whole and no working file left behind. The manager is not to start it again
+# at the next login: the program's own autostart setting does that.
 # shellcheck source=tests/e2e/harness.sh
 source "$(dirname "$0")/harness.sh"
 e2e_begin session_end
@@ -31,11 +32,14 @@ e2e_start
 e2e_wait_window "$ADDRESS"
 e2e_wait "the program to join the session" "[ \$(manager_said registered) = 1 ]"
 
-# A checkpoint only saves: the program goes on, its window open.
+# A checkpoint only saves: the program goes on, its window open. Whether it starts with the
+# desktop is its own setting, so the manager is told never to start it again itself.
 ask checkpoint
 sleep 0.5
 e2e_running || e2e_fail "the program ended at a checkpoint of the session"
 e2e_find_window "$ADDRESS" >/dev/null || e2e_fail "the address window went at a checkpoint"
+hint=$(sed -n 's/^restart-hint //p' "$manager_log" | tail -n 1)
+[ "$hint" = 3 ] || e2e_fail "the program asks the session manager for restart style '$hint', not never (3)"
 
 # Before a logout the manager asks each program; the logout may still be cancelled.
 ask logout

@@ -1,6 +1,7 @@
 #include "ui/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QSessionManager>
 
 #include "platform/MessageLoop.h"
 #include "ui/Forms.h"
@@ -56,6 +57,11 @@ TQtPlatform::TQtPlatform(int& argc, char** argv) : parts_(std::make_unique<Parts
   application.setQuitOnLastWindowClosed(false);
   application.setWindowIcon(Picture("lumbrel"));
   ApplyHintStyle(application);
+  // Whether the program starts with the desktop is its own setting (the autostart entry); a
+  // session manager starting it again at the next login would start it twice, or against it.
+  QObject::connect(
+      &application, &QGuiApplication::saveStateRequest, &application,
+      [](QSessionManager& session) { session.setRestartHint(QSessionManager::RestartNever); });
   Application().SetRealizer(&parts_->realizer);
   Services() = TServices{&parts_->messageBoxes, &parts_->clipboard,   &parts_->shell,
                          &parts_->help,         &parts_->fileDialogs, &parts_->shellUi};
