@@ -18,10 +18,17 @@ second_start() {
 }
 
 e2e_write_book "$E2E_BOOK1" "Dora Dunn=555-0104"
+# Runtime folders: too deep for a socket's address; where the socket's path is 107 bytes, the
+# longest an address holds with its closing zero byte (when the test's own folder is short
+# enough to make one); the test's own.
 short_runtime=$XDG_RUNTIME_DIR
-deep_runtime="$XDG_RUNTIME_DIR/$(printf 'deep%.0s' {1..30})"
-mkdir -m 700 "$deep_runtime"
-for XDG_RUNTIME_DIR in "$deep_runtime" "$short_runtime"; do
+runtimes=("$XDG_RUNTIME_DIR/$(printf 'deep%.0s' {1..30})")
+socket_name=lumbrel-0123456789abcdef.socket
+pad=$((107 - ${#socket_name} - 2 - ${#XDG_RUNTIME_DIR}))
+((pad < 1)) || runtimes+=("$XDG_RUNTIME_DIR/$(printf 'e%.0s' $(seq "$pad"))")
+mkdir -m 700 "${runtimes[@]}"
+runtimes+=("$short_runtime")
+for XDG_RUNTIME_DIR in "${runtimes[@]}"; do
   e2e_start minimised
   sleep 1
 

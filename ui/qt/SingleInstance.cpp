@@ -33,12 +33,12 @@ std::string Folder(const std::filesystem::path& settingsFile) {
   return settingsFile.parent_path().string();
 }
 
-// A socket's path must fit a socket address. The socket of a deeper folder is reached through
-// this program's descriptor of the folder, which the system resolves to the same place; a later
-// start does the same with its own.
+// A socket's path must fit a socket address, and Qt leaves room there for two bytes more than
+// the path. The socket of a deeper folder is reached through this program's descriptor of the
+// folder, which the system resolves to the same place; a later start does the same with its own.
 QString SocketPath(const std::string& folder, const std::string& fileName, int& folderFd) {
   const std::string path = folder + "/" + fileName;
-  if (path.size() < sizeof(sockaddr_un::sun_path)) {
+  if (path.size() + 2 <= sizeof(sockaddr_un::sun_path)) {
     return QString::fromStdString(path);
   }
   folderFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
