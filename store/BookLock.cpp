@@ -36,10 +36,13 @@ std::string BookLockName(const std::string& book) {
 
 int TBookLock::Take(const std::string& book, std::chrono::milliseconds wait) {
   const std::string name = BookLockName(book);
-  // A lock file that could not be made at all is no lock held elsewhere: no use waiting.
-  return RetryWhileHeld(
-      wait, [&] { return file_.Open(name, OpenMode::kTryLock); },
-      [&] { return FileSystem().Exists(name); });
+  // A lock file that could not be made or opened at all (a folder or file this user may not
+  // write, a read-only disk) is no lock held elsewhere: no use waiting.
+  auto heldElsewhere = [&] { return FileSystem().Exists(name) && FileSystem().CanWrite(name); };
+  const int cause = RetryWhileHeld(
+      wait, [&] { return file_.Open(name, OpenMode::kTryLock); }, heldElsewhere);
+  heldElsewhere_ = cause == kAccessDenied && heldElsewhere();
+  return cause;
 }
 
 int OpenPastReaders(TFile& file, const std::string& book, std::chrono::milliseconds wait) {
@@ -54,10 +57,13 @@ void TBookLock::RaiseUnlessHeld(const std::string& book, std::chrono::millisecon
     return;
   }
   std::string text = FileErrorText(cause_, 0, book);
-  if (cause_ == kAccessDenied) {
+  if (heldElsewhere_) {
     text += ": another program kept its lock " + BookLockName(book) + " for " +
             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) +
             " seconds";
+  } else if (cause_ == kAccessDenied) {
+    text += ": its lock " + BookLockName(book) +
+            " cannot be made or opened (no right to write there, or a read-only disk)";
   }
   throw EStoreFileError(FileErrorMessage(cause_), text);
 }

@@ -25,7 +25,8 @@ class TBookLock {
   TBookLock(const std::string& book, std::chrono::milliseconds wait) { cause_ = Take(book, wait); }
 
   // Gives 0 once the lock is held; kAccessDenied when another writer held it all the time
-  // waited; or the cause the lock file could not be made.
+  // waited, or when the lock file could not be made or opened for want of a right; or the
+  // cause the lock file could not be made.
   int Take(const std::string& book, std::chrono::milliseconds wait);
   void Release() { file_.Close(); }
   bool Held() const { return file_.IsOpen(); }
@@ -38,6 +39,7 @@ class TBookLock {
  private:
   TFile file_;
   int cause_ = 0;
+  bool heldElsewhere_ = false;  // the refusal was another writer's, who held the lock
 };
 
 // Opens book for reading and writing without sharing, as a writer holds the old file while it

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "store/BookLock.h"
+#include "tests/platform/FailingFiles.h"
 #include "tests/store/StoreFixture.h"
 
 namespace lumbrel::testing {
@@ -72,6 +73,26 @@ TEST_F(BookLockTest, ASecondWriterWaitsForTheFirstThenFailsClearly) {
   TStoreEditor editor(Book(), false);
   second.join();
   EXPECT_EQ(editor.Count(), 3);
+}
+
+// A lock file this user may not make (a folder without the right to write, a read-only disk)
+// is refused at once and said so: no other program holds it.
+TEST_F(BookLockTest, ALockFileThatCannotBeMadeIsRefusedAtOnceSayingSo) {
+  WriteBytes(Book(), kExampleBook);
+  FailingFiles files(FailingFiles::kOpen, 1, kAccessDenied);
+  ScopedFileSystem seam(files);
+  TBookLock lock(Book(), 5s);
+  ASSERT_TRUE(files.Struck());
+  EXPECT_FALSE(lock.Held());
+  try {
+    lock.RaiseUnlessHeld(Book(), 5s);
+    FAIL() << "a lock that was never taken passed";
+  } catch (const EStoreFileError& error) {
+    EXPECT_EQ(error.Message().find("kept its lock"), std::string::npos) << error.Message();
+    EXPECT_NE(error.Message().find(BookLockName(Book()) + " cannot be made or opened"),
+              std::string::npos)
+        << error.Message();
+  }
 }
 
 // lumbrel-book holds the book for its whole run; a store opening the book, or reading it again
