@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <functional>
+#include <utility>
 
 namespace lumbrel::qt {
 
