@@ -93,9 +93,10 @@ e2e_begin() {
 
   # The server takes the first display number no other server holds and writes it to the
   # file once it accepts connections, so tests run side by side with each other and with any
-  # other X server.
+  # other X server. It listens on the abstract socket only (clients find it there first), so it
+  # makes no /tmp/.X11-unix to leave behind.
   local number_file="$E2E_WORK/display" xvfb_pid
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten unix \
     3>"$number_file" >"$E2E_WORK/xvfb.log" 2>&1 &
   xvfb_pid=$!
   e2e_pids+=("$xvfb_pid")
