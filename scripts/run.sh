@@ -40,10 +40,11 @@ wait_for() {  # what, command: waits up to 20 s for command to succeed
 }
 
 # The server takes a display number no other server holds and writes it to the file once it
-# accepts connections.
+# accepts connections; on the abstract socket only, so it leaves no /tmp/.X11-unix behind.
 number_file=$(mktemp "${TMPDIR:-/tmp}/lumbrel-display.XXXXXX")
 trap 'stop_all; rm -f "$number_file"' EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten unix 3>"$number_file" \
+  >/dev/null 2>&1 &
 pids+=($!)
 wait_for "the virtual display" "grep -q '^[0-9][0-9]*\$' '$number_file'"
 export DISPLAY=":$(cat "$number_file")"
