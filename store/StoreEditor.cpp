@@ -63,9 +63,12 @@ std::vector<char> TStoreEditor::Read(int position) {
   return old_->Read(item.place);
 }
 
+std::string TStoreEditor::KeyOf(std::string_view text) const {
+  return std::string(CutText(StoredText(text, CodePage(), fileName_), kMaxKeyLength, CodePage()));
+}
+
 int TStoreEditor::Add(std::string_view text, std::vector<char> data) {
-  const std::string whole = StoredText(text, CodePage(), fileName_);
-  const std::string_view key = CutText(whole, kMaxKeyLength, CodePage());
+  const std::string key = KeyOf(text);
   if (key.empty() || key.find('\0') != std::string_view::npos) {
     RaiseIndexError(kEmptyKey);
   }
@@ -90,6 +93,15 @@ void TStoreEditor::Change(int position, std::vector<char> data) {
 void TStoreEditor::Delete(int position) {
   items_.erase(items_.begin() + position);
   changed_ = true;
+}
+
+int TStoreEditor::Replace(int position, std::string_view text, std::vector<char> data) {
+  if (KeyOf(text) == Key(position)) {
+    Change(position, std::move(data));
+    return position;
+  }
+  Delete(position);
+  return Add(text, std::move(data));
 }
 
 std::string TStoreEditor::Commit() {

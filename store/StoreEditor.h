@@ -46,6 +46,11 @@ class TStoreEditor {
   int Add(std::string_view key, std::vector<char> data);
   void Change(int position, std::vector<char> data);
   void Delete(int position);
+  // Replaces the item at position by data under key, and gives its position: in place when the
+  // book stores key as the item's key already, byte for byte; else as Delete, then Add (so the
+  // key takes key's letter case). In place, no other item moves: an import that replaces every
+  // person of a large book takes a time in step with the book.
+  int Replace(int position, std::string_view key, std::vector<char> data);
   // Writes the new store file and gives the name written: the file's own (and nothing written
   // when nothing changed and the file is as a store writes it already), or, when the file
   // changed on disk since it was opened, "1." + its name ("1." again for as long as that is
@@ -61,6 +66,8 @@ class TStoreEditor {
     int data = -1;                    // the block in newData_
   };
 
+  // text as the book stores it as a key: in its text, cut to 255 bytes at a character's end.
+  std::string KeyOf(std::string_view text) const;
   int WriteStore(TFile& out);
   bool FindStored(std::string_view key, int& position) const;
   [[noreturn]] void RaiseFileError(int cause, int number) const;

@@ -102,6 +102,10 @@ void TBook::Change(const TAddressRecord& record) {
   Guarded([&] { editor_->Change(current_, Block(record)); });
 }
 
+void TBook::Replace(const TAddressRecord& record) {
+  Guarded([&] { current_ = editor_->Replace(current_, record.Name, Block(record)); });
+}
+
 void TBook::Delete() {
   Guarded([&] { editor_->Delete(current_); });
 }

@@ -68,6 +68,9 @@ class TBook {
   void Add(const TAddressRecord& record, const std::string& key);
   // Replaces the current person's record; the key stays.
   void Change(const TAddressRecord& record);
+  // Replaces the current person by record under the key record.Name (see
+  // TStoreEditor::Replace), which becomes current.
+  void Replace(const TAddressRecord& record);
   // Deletes the current person.
   void Delete();
   // Writes the book's file once, packed, with the changes made. Without Commit nothing is

@@ -30,13 +30,14 @@ std::string TBookImportTarget::Store(const TAddressRecord& record, bool replace)
       !refused.empty()) {
     return refused;
   }
-  // A failing store is no refusal of this person: it ends the import. The replaced person
-  // goes and the new one comes, so that the key takes the letter case of the imported name.
+  // A failing store is no refusal of this person: it ends the import. The key takes the letter
+  // case of the imported name.
   if (replace) {
     book_.Select(record.Name);
-    book_.Delete();
+    book_.Replace(record);
+  } else {
+    book_.Add(record);
   }
-  book_.Add(record);
   return "";
 }
 

@@ -108,9 +108,10 @@ void ApplyToBook(const std::string& bookFile, const TSyncState& last, TSyncPlan&
       continue;
     }
     if (!write.Replaces.empty() && book.Find(write.Replaces)) {
-      book.Delete();
+      book.Replace(write.Record);
+    } else {
+      book.Add(write.Record);
     }
-    book.Add(write.Record);
   }
   book.Commit();
 }
