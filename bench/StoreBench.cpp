@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -123,6 +124,29 @@ void AcceptCycle(benchmark::State& state) {
   }
 }
 
+// Adding n people in random order to an empty book, as an import of n cards does; closing the
+// book stays outside the timing.
+void AddInRandomOrder(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<std::string> keys = Keys(n);
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
+  const std::string record = SyntheticRecord(7);
+  const std::string book = folder->Book(0) + ".import";
+  TItemStore store;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(book);
+    store.SetFileName(book);
+    state.ResumeTiming();
+    for (const std::string& key : keys) {
+      store.AddItem(record.data(), static_cast<int>(record.size()), key);
+    }
+    state.PauseTiming();
+    store.SetFileName("");
+    state.ResumeTiming();
+  }
+}
+
 // The bytes of memory the process holds resident that no file backs: the heap and other mapped
 // memory, huge pages included.
 double ResidentAnonymousBytes() {
@@ -181,6 +205,7 @@ BENCHMARK(WindowQuit)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndFillKeyList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindAndGetItem)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AddInRandomOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AcceptCycle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

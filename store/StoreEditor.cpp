@@ -39,9 +39,8 @@ TStoreEditor::TStoreEditor(std::string fileName, bool create, std::chrono::milli
   }
   // Read shared: other writers are kept out by the lock, readers need not be.
   old_.emplace(fileName_, OpenMode::kReadShared);
-  items_.reserve(static_cast<std::size_t>(old_->Count()) + 1);
   for (int i = 0; i < old_->Count(); ++i) {
-    items_.push_back({old_->Key(i), old_->Place(i)});
+    items_.Append({old_->Key(i), old_->Place(i)});
   }
 }
 
@@ -52,11 +51,12 @@ bool TStoreEditor::Find(std::string_view text, int& position) const {
 
 bool TStoreEditor::FindStored(std::string_view key, int& position) const {
   return FindEqualKey(
-      Count(), [&](int i) { return items_[i].key; }, key, CodePage(), position);
+      Count(), [&](int i) { return items_.At(static_cast<std::size_t>(i)).key; }, key, CodePage(),
+      position);
 }
 
 std::vector<char> TStoreEditor::Read(int position) {
-  const Item& item = items_.at(static_cast<std::size_t>(position));
+  const Item& item = items_.At(static_cast<std::size_t>(position));
   if (item.data >= 0) {
     return newData_[item.data];
   }
@@ -79,19 +79,20 @@ int TStoreEditor::Add(std::string_view text, std::vector<char> data) {
   changed_ = true;
   const std::string& stored = addedKeys_.emplace_back(key);
   newData_.push_back(std::move(data));
-  items_.insert(items_.begin() + position, {stored, {0, 0}, static_cast<int>(newData_.size()) - 1});
+  items_.Insert(static_cast<std::size_t>(position),
+                {stored, {0, 0}, static_cast<int>(newData_.size()) - 1});
   return position;
 }
 
 void TStoreEditor::Change(int position, std::vector<char> data) {
-  Item& item = items_.at(static_cast<std::size_t>(position));
+  Item& item = items_.At(static_cast<std::size_t>(position));
   changed_ = true;
   newData_.push_back(std::move(data));
   item.data = static_cast<int>(newData_.size()) - 1;
 }
 
 void TStoreEditor::Delete(int position) {
-  items_.erase(items_.begin() + position);
+  items_.Erase(static_cast<std::size_t>(position));
   changed_ = true;
 }
 
@@ -111,13 +112,12 @@ std::string TStoreEditor::Commit() {
   }
   // The blocks kept from the old file must be whole before anything is written.
   long long dataLength = 0;
-  for (const Item& item : items_) {
+  items_.ForEach([&](const Item& item) {
     if (item.data < 0 && !old_->Inside(item.place)) {
       RaiseIndexError(kNotAStoreFile);
     }
-    dataLength +=
-        item.data >= 0 ? static_cast<long long>(newData_[item.data].size()) : item.place.size;
-  }
+    dataLength += SizeOf(item);
+  });
   if (dataLength > std::numeric_limits<std::int32_t>::max()) {
     RaiseIndexError(kCannotExtend);
   }
@@ -136,6 +136,10 @@ std::string TStoreEditor::Commit() {
   return target;
 }
 
+long long TStoreEditor::SizeOf(const Item& item) const {
+  return item.data >= 0 ? static_cast<long long>(newData_[item.data].size()) : item.place.size;
+}
+
 int TStoreEditor::WriteStore(TFile& out) {
   auto check = [&](TransferFailure failure) {
     if (failure) {
@@ -151,11 +155,10 @@ int TStoreEditor::WriteStore(TFile& out) {
 
   long long dataLength = 0;
   long long indexLength = 4;
-  for (const Item& item : items_) {
-    dataLength +=
-        item.data >= 0 ? static_cast<long long>(newData_[item.data].size()) : item.place.size;
+  items_.ForEach([&](const Item& item) {
+    dataLength += SizeOf(item);
     indexLength += static_cast<long long>(item.key.size()) + kEntryOverhead;
-  }
+  });
   if (indexLength > std::numeric_limits<std::int32_t>::max()) {
     RaiseIndexError(kCannotExtend);
   }
@@ -163,7 +166,7 @@ int TStoreEditor::WriteStore(TFile& out) {
   // Blocks in key order; old blocks that already lie back to back go as one run.
   writeHeader(kDataMagic, dataLength);
   std::vector<std::int32_t> offsets;
-  offsets.reserve(items_.size());
+  offsets.reserve(items_.Count());
   TransferBuffer buffer;
   long long runStart = 0;
   long long runLength = 0;
@@ -181,34 +184,31 @@ int TStoreEditor::WriteStore(TFile& out) {
     runLength = 0;
   };
   long long end = 0;
-  for (const Item& item : items_) {
+  items_.ForEach([&](const Item& item) {
     offsets.push_back(static_cast<std::int32_t>(end));
+    end += SizeOf(item);
     if (item.data >= 0) {
       copyRun();
       const std::vector<char>& data = newData_[item.data];
       check(WriteExactly(out, data.data(), data.size()));
-      end += static_cast<long long>(data.size());
-      continue;
+      return;
     }
     if (item.place.offset != runStart + runLength) {
       copyRun();
       runStart = item.place.offset;
     }
     runLength += item.place.size;
-    end += item.place.size;
-  }
+  });
   copyRun();
 
   // The index, greatest key first.
   writeHeader(kIndexMagic, indexLength);
   IndexSectionWriter writer(out, kIndexWriteBuffer, CodePage());
-  writer.Begin(static_cast<std::int32_t>(items_.size()));
-  for (std::size_t i = items_.size(); i-- > 0;) {
-    const Item& item = items_[i];
-    const std::int32_t size =
-        item.data >= 0 ? static_cast<std::int32_t>(newData_[item.data].size()) : item.place.size;
-    writer.Add(item.key, offsets[i], size);
-  }
+  writer.Begin(static_cast<std::int32_t>(items_.Count()));
+  std::size_t position = items_.Count();
+  items_.ForEachBackward([&](const Item& item) {
+    writer.Add(item.key, offsets[--position], static_cast<std::int32_t>(SizeOf(item)));
+  });
   check(writer.Finish());
   return 0;
 }

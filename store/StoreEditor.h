@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ChunkedList.h"
 #include "store/BookLock.h"
 #include "store/StoreReader.h"
 
@@ -29,11 +30,13 @@ class TStoreEditor {
                std::chrono::milliseconds lockWait = kBookLockWait);
 
   const std::string& FileName() const { return fileName_; }
-  int Count() const { return static_cast<int>(items_.size()); }
+  int Count() const { return static_cast<int>(items_.Count()); }
   // How the book keeps its text: as the file had it (see TStoreReader), UTF-8 for a new book.
   int CodePage() const { return old_ ? old_->CodePage() : kUtf8CodePage; }
   // The key at position as the book stores it.
-  std::string_view Key(int position) const { return items_.at(position).key; }
+  std::string_view Key(int position) const {
+    return items_.At(static_cast<std::size_t>(position)).key;
+  }
   // As TStoreReader::Find.
   bool Find(std::string_view key, int& position) const;
   // The item's data. EStoreIndexError 2 when its block lies outside the data section or cannot
@@ -68,6 +71,8 @@ class TStoreEditor {
 
   // text as the book stores it as a key: in its text, cut to 255 bytes at a character's end.
   std::string KeyOf(std::string_view text) const;
+  // The size of the item's block.
+  long long SizeOf(const Item& item) const;
   int WriteStore(TFile& out);
   bool FindStored(std::string_view key, int& position) const;
   [[noreturn]] void RaiseFileError(int cause, int number) const;
@@ -77,7 +82,8 @@ class TStoreEditor {
   TBookLock lock_;
   std::int64_t stamp_ = 0;
   std::optional<TStoreReader> old_;
-  std::vector<Item> items_;
+  // In key order. Chunked: an import of many people in random order moves little per person.
+  TChunkedList<Item> items_;
   std::deque<std::string> addedKeys_;  // the keys of added items, which items_ points into
   std::vector<std::vector<char>> newData_;
   bool changed_ = false;

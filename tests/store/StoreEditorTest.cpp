@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <numeric>
+#include <random>
 
 #include "tests/store/StoreFixture.h"
 
@@ -140,6 +143,50 @@ TEST_F(StoreEditorTest, ReadsOldAndNewDataAndRefusesKeysAStoreRefuses) {
   EXPECT_EQ(StoreErrorOf([&] { editor.Add(std::string("a\0b", 3), Block("")); }),
             "EStoreIndexError 17");
   EXPECT_EQ(editor.Count(), 3);
+}
+
+// A book of several thousand people changed in random order: adds into it, changes and
+// deletes at random places, the new book written in key order with each block under its key.
+TEST_F(StoreEditorTest, ABigBookChangedInRandomOrderIsWrittenInKeyOrderWithEveryBlockInPlace) {
+  std::mt19937 random(3);
+  std::vector<int> numbers(5000);
+  std::iota(numbers.begin(), numbers.end(), 10000);
+  std::shuffle(numbers.begin(), numbers.end(), random);
+  auto key = [](int number) { return "P" + std::to_string(number); };
+  std::map<std::string, std::string> expected;
+  {
+    TStoreEditor editor(Book(), true);
+    for (std::size_t i = 0; i < numbers.size() / 2; ++i) {
+      editor.Add(key(numbers[i]), Block("first " + key(numbers[i])));
+    }
+    editor.Commit();
+  }
+  TStoreEditor editor(Book(), false);
+  for (std::size_t i = numbers.size() / 2; i < numbers.size(); ++i) {
+    editor.Add(key(numbers[i]), Block("added " + key(numbers[i])));
+    expected[key(numbers[i])] = "added " + key(numbers[i]);
+  }
+  for (std::size_t i = 0; i < numbers.size() / 2; ++i) {
+    const std::string name = key(numbers[i]);
+    if (i % 3 == 0) {
+      editor.Delete(At(editor, name));
+    } else if (i % 3 == 1) {
+      editor.Change(At(editor, name), Block("changed " + name));
+      expected[name] = "changed " + name;
+    } else {
+      expected[name] = "first " + name;
+    }
+  }
+  editor.Commit();
+
+  TStoreReader book(Book());
+  ASSERT_EQ(book.Count(), static_cast<int>(expected.size()));
+  int position = 0;
+  for (const auto& [name, data] : expected) {
+    EXPECT_EQ(book.Key(position), name);
+    EXPECT_EQ(book.Read(position), Block(data)) << name;
+    ++position;
+  }
 }
 
 TEST_F(StoreEditorTest, AMissingBookIsCreatedOnlyWhenAskedAndOnlyOnCommit) {
