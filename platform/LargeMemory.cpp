@@ -1,8 +1,14 @@
 #include "platform/LargeMemory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace lumbrel {
 namespace {
@@ -12,6 +18,32 @@ std::size_t RoundUp(std::size_t bytes, std::size_t unit) {
 }
 
 }  // namespace
+
+void PreferHugePagesInTheHeap() {
+#if defined(__GLIBC__)
+  constexpr int kHeapRoom = 64 << 20;
+  // Blocks below this come from the heap rather than from mappings of their own in small pages.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  // The heap grows by the room at once, and gives back only twice as much, so the advised part
+  // stays whole: a heap that shrank and grew again would grow in small pages.
+  mallopt(M_TOP_PAD, kHeapRoom);
+  mallopt(M_TRIM_THRESHOLD, 2 * kHeapRoom);
+  // The block is cut from the heap's top, which the heap grows for it: advised from its start,
+  // the heap's free end is advised whole. volatile: a block freed unused would be left out by
+  // the compiler, and the heap not grown.
+  void* volatile grown = std::malloc(kHeapRoom / 4);
+  if (grown == nullptr) {
+    return;
+  }
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(grown) / page * page;
+  std::free(grown);
+  const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  if (end > first) {
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  }
+#endif
+}
 
 void* AllocateLarge(std::size_t bytes) {
   if (bytes < kHugePageSize / 2) {

@@ -16,6 +16,12 @@ inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* memory, std::size_t bytes) noexcept;
 
+// Asks that the heap's next 64 MiB, and the blocks of up to 32 MiB that the libraries take
+// from malloc, lie in huge pages, so that their filling and their freeing (also when the program
+// ends) costs a page fault and a page each 2 MiB. For a program with large lists of its
+// libraries' own, such as the per-row layout of a list view of a million names. Call it early,
+// once; only advice, so memory is as good without it (and where malloc is not the C library's).
+void PreferHugePagesInTheHeap();
 // For many small things kept in blocks that never move: how many units of unitBytes the next
 // block takes when held bytes are in blocks already. Blocks of smallUnits while the whole is
 // smaller than a huge page, so that a small collection stays small; then a huge page each.

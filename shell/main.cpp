@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "address/Hive.h"
+#include "platform/LargeMemory.h"
 #include "shell/MainForm.h"
 #include "shell/Program.h"
 #include "ui/Forms.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   if (AnsweredInfoOption(argc, argv)) {
     return 0;
   }
+  lumbrel::PreferHugePagesInTheHeap();
   // Qt first: it takes its own options out of argc and argv.
   lumbrel::qt::TQtPlatform platform(argc, argv);
   lumbrel::Application().SetTitle("Lumbrel");
