@@ -124,13 +124,17 @@ void AcceptCycle(benchmark::State& state) {
   }
 }
 
-// Adding n people in random order to an empty book, as an import of n cards does; closing the
-// book stays outside the timing.
+// Adding n people in random order to an empty book in one go, as the window's import of n cards
+// does; closing the book stays outside the timing.
 void AddInRandomOrder(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   std::vector<std::string> keys = Keys(n);
   std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
   const std::string record = SyntheticRecord(7);
+  std::vector<TItemStore::TNewItem> items;
+  for (const std::string& key : keys) {
+    items.push_back({key, std::vector<std::uint8_t>(record.begin(), record.end())});
+  }
   const std::string book = folder->Book(0) + ".import";
   TItemStore store;
   for (auto _ : state) {
@@ -138,9 +142,7 @@ void AddInRandomOrder(benchmark::State& state) {
     std::filesystem::remove(book);
     store.SetFileName(book);
     state.ResumeTiming();
-    for (const std::string& key : keys) {
-      store.AddItem(record.data(), static_cast<int>(record.size()), key);
-    }
+    store.AddItems(items);
     state.PauseTiming();
     store.SetFileName("");
     state.ResumeTiming();
@@ -205,7 +207,7 @@ BENCHMARK(WindowQuit)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenAndFillKeyList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FindAndGetItem)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(AddInRandomOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddInRandomOrder)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AcceptCycle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

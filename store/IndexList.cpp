@@ -141,6 +141,47 @@ int TMyStringList::IndexOf(const std::string& key) const {
   return -1;
 }
 
+void TMyStringList::AddSorted(std::span<const std::string_view> keys,
+                              std::span<TObject* const> objects) {
+  if (!sorted_) {
+    throw EStoreListError(kSortedInsert);
+  }
+  // Every place is found, and every key checked, before anything changes.
+  std::vector<int> places(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (Find(keys[i], places[i]) || (i > 0 && CompareKeyText(keys[i - 1], keys[i]) >= 0)) {
+      throw EStoreListError(kDuplicateKeys);
+    }
+  }
+  const int added = static_cast<int>(keys.size());
+  if (count_ + added > Capacity()) {
+    items_.resize(static_cast<std::size_t>(count_ + added));
+  }
+  std::vector<TItem> stored;
+  stored.reserve(keys.size());
+  try {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      stored.push_back(Store(keys[i]));
+      stored.back().entry = objects[i];
+    }
+  } catch (...) {
+    for (const TItem& item : stored) {
+      deadBytes_ += item.length;
+    }
+    throw;
+  }
+  // From the end: the elements from the last key's place on move up by the number of keys,
+  // those from the one before it by one less, and so on.
+  int end = count_;
+  for (int i = added; i-- > 0;) {
+    const int place = places[static_cast<std::size_t>(i)];
+    std::move_backward(items_.begin() + place, items_.begin() + end, items_.begin() + end + i + 1);
+    items_[static_cast<std::size_t>(place + i)] = stored[static_cast<std::size_t>(i)];
+    end = place;
+  }
+  count_ += added;
+}
+
 bool TMyStringList::Find(std::string_view key, int& index) const {
   return FindSorted(
       count_, [&](int i) { return CompareKeys(KeyOf(items_[i]), key, codePage_); }, duplicates_,
@@ -256,6 +297,23 @@ int TIndexList::AddEntry(std::string_view key, const TIndex& entry) {
     return index;
   } catch (...) {
     Release(placed);
+    throw;
+  }
+}
+
+void TIndexList::AddEntries(std::span<const std::string_view> keys,
+                            std::span<const TIndex> entries) {
+  std::vector<TObject*> placed;
+  placed.reserve(entries.size());
+  try {
+    for (const TIndex& entry : entries) {
+      placed.push_back(Place(entry));
+    }
+    AddSorted(keys, placed);
+  } catch (...) {
+    for (TObject* entry : placed) {
+      Release(static_cast<TIndex*>(entry));
+    }
     throw;
   }
 }

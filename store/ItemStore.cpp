@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <numeric>
 
+#include "platform/Collation.h"
 #include "store/BlockReads.h"
 #include "store/BookText.h"
 #include "store/FileFormat.h"
@@ -115,17 +117,32 @@ void TItemStore::ForEachItem(const std::function<void(int, std::span<const char>
   }
 }
 
+std::string TItemStore::KeyToStore(const std::string& key) const {
+  // StoredText refuses a character the book cannot hold.
+  std::string stored(CutText(StoredText(key, CodePage(), fileName_), kMaxKeyLength, CodePage()));
+  if (stored.empty() || stored.find('\0') != std::string::npos) {
+    RaiseIndexError(kEmptyKey);
+  }
+  return stored;
+}
+
+void TItemStore::CurrentAdded(int position, const std::string& stored, const void* buffer,
+                              int size) {
+  itemIndex_ = position;
+  currentKey_ = stored;
+  itemSize_ = size;
+  MarkChanged();
+  CachePut(buffer, size);
+  Fire(OnAdded, this);
+  Fire(OnNavigate, this);
+}
+
 void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
   if (readOnly_) {
     Fire(WarnReadOnly, this);
     return;
   }
-  // StoredText refuses a character the book cannot hold.
-  const std::string stored(
-      CutText(StoredText(key, CodePage(), fileName_), kMaxKeyLength, CodePage()));
-  if (stored.empty() || stored.find('\0') != std::string::npos) {
-    RaiseIndexError(kEmptyKey);
-  }
+  const std::string stored = KeyToStore(key);
   int position = 0;
   try {
     position = index_.AddEntry(stored, TIndex(0, size));
@@ -149,13 +166,67 @@ void TItemStore::AddItem(const void* buffer, int size, const std::string& key) {
     index_.Remove(position);
     throw;
   }
-  itemIndex_ = position;
-  currentKey_ = stored;
-  itemSize_ = size;
-  MarkChanged();
-  CachePut(buffer, size);
-  Fire(OnAdded, this);
-  Fire(OnNavigate, this);
+  CurrentAdded(position, stored, buffer, size);
+}
+
+void TItemStore::AddItems(std::span<const TNewItem> items) {
+  if (readOnly_) {
+    Fire(WarnReadOnly, this);
+    return;
+  }
+  if (items.empty()) {
+    return;
+  }
+  std::vector<std::string> stored;
+  stored.reserve(items.size());
+  for (const TNewItem& item : items) {
+    stored.push_back(KeyToStore(item.key));
+  }
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return CompareKeys(stored[a], stored[b], CodePage()) < 0;
+  });
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    int position = 0;
+    if (index_.Find(stored[order[i]], position) ||
+        (i > 0 && CompareKeys(stored[order[i - 1]], stored[order[i]], CodePage()) == 0)) {
+      RaiseIndexError(kDuplicateKeys);
+    }
+  }
+  // The blocks go to the end of the working data, in key order, before the index takes them.
+  UseWorkingData();
+  auto [end, failure] = dataHandle_.SeekEnd();
+  if (failure != 0) {
+    RaiseFileError(0, kNotAStoreFile);
+  }
+  std::vector<std::string_view> keys;
+  std::vector<TIndex> entries;
+  keys.reserve(items.size());
+  entries.reserve(items.size());
+  for (const std::size_t i : order) {
+    const std::vector<std::uint8_t>& data = items[i].data;
+    const int size = data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())
+                         ? -1
+                         : static_cast<int>(data.size());
+    if (size < 0 || !FitsDataSection(end, size) || !AppendBlock(end, data.data(), size)) {
+      RaiseIndexError(kCannotExtend);
+    }
+    keys.push_back(stored[i]);
+    entries.emplace_back(static_cast<std::int32_t>(end), size);
+    end += size;
+  }
+  try {
+    index_.AddEntries(keys, entries);
+  } catch (const std::bad_alloc&) {
+    RaiseIndexError(kIndexOutOfMemory);
+  } catch (const std::exception&) {
+    RaiseIndexError(kDuplicateKeys);
+  }
+  int position = 0;
+  index_.Find(stored.back(), position);
+  const std::vector<std::uint8_t>& last = items.back().data;
+  CurrentAdded(position, stored.back(), last.data(), static_cast<int>(last.size()));
 }
 
 void TItemStore::ChangeItem(const void* buffer, int size) {

@@ -100,6 +100,16 @@ class TItemStore : public TComponent {
   // EStoreIndexError 12, data that would take the data section past 2 GiB EStoreIndexError 11;
   // after an error nothing has changed.
   void AddItem(const void* buffer, int size, const std::string& key);
+  // Adds the items as AddItem would one after another, the last becoming current, but with one
+  // pass over the index however their keys interleave with the book's: an import of many people
+  // in random order takes a time in step with the book and the people together. Errors as
+  // AddItem's, a key equal to another of items being EStoreIndexError 12 too; after an error
+  // nothing has changed. OnAdded and OnNavigate fire once.
+  struct TNewItem {
+    std::string key;
+    std::vector<std::uint8_t> data;
+  };
+  void AddItems(std::span<const TNewItem> items);
   // Replaces the current item's data; key and position stay. EStoreFileError 11, and nothing
   // changed, when the data cannot be appended.
   void ChangeItem(const void* buffer, int size);
@@ -167,6 +177,10 @@ class TItemStore : public TComponent {
   // Writes buffer at end, the end of the working data file, where the file position stands; a
   // block not written whole is cut off again, so that no part of it stays behind.
   bool AppendBlock(long long end, const void* buffer, int size);
+  // key as the book stores it; EStoreIndexError 19 or 17 as AddItem says.
+  std::string KeyToStore(const std::string& key) const;
+  // Makes the item just added at position current, with its data.
+  void CurrentAdded(int position, const std::string& stored, const void* buffer, int size);
   void Progress(int percent, TProgressOrigin kind);
   // Raises the file error for a failure cause, or with cause 0 the message number.
   std::string NameInMessages() const;

@@ -114,6 +114,49 @@ TEST_F(Engine, AnAddedItemBecomesCurrentAtItsPlaceInKeyOrder) {
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "bob", "Cy"}));
 }
 
+// An import's people added in one go: each where an add would put it, the last one current;
+// a key the book has, two equal keys or an empty one change nothing, copying nothing either.
+TEST_F(Engine, ItemsAddedTogetherStandInKeyOrderAndTheLastBecomesCurrent) {
+  OpenBook(kExampleBook);
+  auto item = [](const std::string& key) {
+    return TItemStore::TNewItem{key, std::vector<std::uint8_t>(key.begin(), key.end())};
+  };
+  const struct {
+    std::vector<TItemStore::TNewItem> items;
+    const char* error;
+  } refused[] = {
+      {{item("Dan"), item("ANN")}, "EStoreIndexError 12"},
+      {{item("Dan"), item("Eve"), item("dan")}, "EStoreIndexError 12"},
+      {{item("Dan"), item("")}, "EStoreIndexError 17"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(StoreErrorOf([&] { store_.AddItems(c.items); }), c.error);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_TRUE(folder_.WorkFiles().empty());
+  }
+
+  Record();
+  store_.AddItems(std::vector<TItemStore::TNewItem>{item("Zed"), item("Al"), item("cy")});
+  EXPECT_EQ(events_, (std::vector<std::string>{"OnAdded", "OnNavigate"}));
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"Al", "Ann", "Bob", "cy", "Zed"}));
+  EXPECT_EQ(store_.ItemIndex(), 3);
+  EXPECT_EQ(store_.CurrentKey(), "cy");
+  EXPECT_EQ(Data(), "cy");
+  for (const char* key : {"Al", "Zed"}) {
+    ASSERT_TRUE(store_.FindKey(key));
+    EXPECT_EQ(Data(), key);
+  }
+  ASSERT_TRUE(store_.FindKey("Bob"));
+  EXPECT_EQ(Data(), std::string("c\0", 2));
+  EXPECT_TRUE(store_.Changed());
+
+  store_.SetReadOnly(true);
+  Record();
+  store_.AddItems(std::vector<TItemStore::TNewItem>{item("Dan")});
+  EXPECT_EQ(events_, (std::vector<std::string>{"WarnReadOnly"}));
+  EXPECT_EQ(store_.ItemCount(), 5);
+}
+
 TEST_F(Engine, AnEmptyOrReadOnlyStoreRefusesWithAWarning) {
   struct Case {
     const char* what;

@@ -120,6 +120,69 @@ TEST_F(KeyList, GrowingOneKeyAtATimeGivesCapacities4_8_16_32_48_64) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+// Keys added in one pass land where one add each would put them, their objects with them.
+TEST_F(KeyList, KeysAddedInOnePassStandWhereAddsOneByOneWouldPutThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> keys;
+    std::vector<std::string> list;
+  } cases[] = {
+      {"none", {}, {"Ann", "Cy", "Eve"}},
+      {"before all", {"Al", "Amy"}, {"Al", "Amy", "Ann", "Cy", "Eve"}},
+      {"after all", {"Zed"}, {"Ann", "Cy", "Eve", "Zed"}},
+      {"between each",
+       {"Al", "Bob", "Dan", "Fay"},
+       {"Al", "Ann", "Bob", "Cy", "Dan", "Eve", "Fay"}},
+      {"two in one gap", {"Bob", "Bud"}, {"Ann", "Bob", "Bud", "Cy", "Eve"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMyStringList list = Sorted({"Ann", "Cy", "Eve"});
+    std::vector<TObject> objects(c.keys.size());
+    std::vector<TObject*> pointers;
+    for (TObject& object : objects) {
+      pointers.push_back(&object);
+    }
+    list.AddSorted(c.keys, pointers);
+    EXPECT_EQ(list.ToVector(), c.list);
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      int index = -1;
+      ASSERT_TRUE(list.Find(c.keys[i], index));
+      EXPECT_EQ(list.GetObject(index), pointers[i]) << c.keys[i];
+    }
+  }
+
+  // Thousands of keys into thousands, interleaved at random.
+  std::vector<std::string> all;
+  for (int i = 0; i < 6000; ++i) {
+    all.push_back(std::to_string(10000 + i));
+  }
+  std::vector<std::string> shuffled = all;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(5));
+  TMyStringList list;
+  list.SetSorted(true);
+  for (std::size_t i = 0; i < shuffled.size() / 2; ++i) {
+    list.Add(shuffled[i]);
+  }
+  std::vector<std::string> rest(shuffled.begin() + 3000, shuffled.end());
+  std::sort(rest.begin(), rest.end());
+  const std::vector<std::string_view> keys(rest.begin(), rest.end());
+  list.AddSorted(keys, std::vector<TObject*>(keys.size()));
+  EXPECT_EQ(list.ToVector(), all);
+}
+
+TEST_F(KeyList, KeysForOnePassThatAreNotAscendingOrDistinctChangeNothing) {
+  const std::vector<std::vector<std::string_view>> refused = {
+      {"cy"}, {"Bob", "Al"}, {"Bob", "BOB"}, {"Al", "Eve", "Fay"}};
+  for (const std::vector<std::string_view>& keys : refused) {
+    TMyStringList list = Sorted({"Ann", "Cy", "Eve"});
+    EXPECT_EQ(ListError([&] { list.AddSorted(keys, std::vector<TObject*>(keys.size())); }),
+              kDuplicateKeys)
+        << keys[0];
+    EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"Ann", "Cy", "Eve"})) << keys[0];
+  }
+}
+
 TEST_F(KeyList, BadPositionsAndChangesToASortedListAreRefused) {
   TMyStringList sorted = Sorted({"Ann", "Bob"});
   TMyStringList plain;

@@ -56,6 +56,24 @@ TEST_F(InterchangeWindowTest, AnImportedFileFillsTheListAndItsSummaryIsShown) {
   EXPECT_EQ(RecordIn(BookPath(2), "Ann").HomePhone, "1");
 }
 
+TEST_F(InterchangeWindowTest, ANameTwiceInTheFileIsAddedOnceAmongThePeopleOfTheBook) {
+  std::string bytes;
+  for (const char* name : {"Zed", "Bob", "Ann", "bob", "Dan"}) {
+    bytes += std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:") + name + "\r\nEND:VCARD\r\n";
+  }
+  const std::string cards = WriteFile("cards.vcf", bytes);
+  TAddress& w = OpenBook({Person("Amy", "1"), Person("Cy", "2"), Person("Eve", "3")});
+  services_.openDialogAnswers.push_back(cards);
+  w.ImportvCardorCSV1->UserClick();
+  EXPECT_EQ(ListedNames(), (Strings{"Amy", "Ann", "Bob", "Cy", "Dan", "Eve", "Zed"}));
+  EXPECT_EQ(services_.MessageTexts(),
+            Strings{"Added 4, replaced 0, skipped 1, numbered 0\n"
+                    "cards.vcf, card 4 at line 13 (bob): already in the book, skipped\n"});
+  EndProgram();
+  EXPECT_EQ(RecordIn(BookPath(2), "Cy").HomePhone, "2");
+  EXPECT_EQ(RecordIn(BookPath(2), "Dan").Name, "Dan");
+}
+
 TEST_F(InterchangeWindowTest, AFileThatIsNoContactFileChangesNothingAndSaysSo) {
   TAddress& w = OpenBook({Person("Ann", "1")});
   services_.openDialogAnswers.push_back(WriteFile("notes.txt", "just words\n"));
