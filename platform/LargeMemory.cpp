@@ -39,7 +39,8 @@ void PreferHugePagesInTheHeap() {
   const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(grown) / page * page;
   std::free(grown);
   const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  if (end > first) {
+  // A block from elsewhere (a malloc other than the C library's) leaves the heap as it was.
+  if (end > first && end - first <= 2 * static_cast<std::uintptr_t>(kHeapRoom)) {
     madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
   }
 #endif
