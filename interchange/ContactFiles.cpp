@@ -50,10 +50,10 @@ TContactFile ReadContactFile(std::string_view bytes) {
   auto readCards = [&] {
     file.Understood = true;
     int number = 0;
-    for (const TVCard& card : ReadVCards(bytes)) {
+    ReadVCards(bytes, [&](const TVCard& card) {
       Add(file, RecordFromCard(card.Properties),
           "card " + std::to_string(++number) + " at line " + std::to_string(card.Line));
-    }
+    });
     return file;
   };
   if (BeginsWithVCard(bytes)) {

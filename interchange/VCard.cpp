@@ -30,88 +30,144 @@ std::string Lowered(std::string_view text) {
   return result;
 }
 
-// The physical lines of bytes, split at CR LF, LF or CR.
-std::vector<std::string_view> PhysicalLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' || bytes[i] == '\n') {
-      lines.push_back(bytes.substr(start, i - start));
-      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-        ++i;
-      }
-      start = i + 1;
-    }
-  }
-  if (start < bytes.size()) {
-    lines.push_back(bytes.substr(start));
-  }
-  return lines;
-}
+// The physical lines of bytes one by one, split at CR LF, LF or CR.
+class TPhysicalLines {
+ public:
+  explicit TPhysicalLines(std::string_view bytes) : rest_(bytes) {}
 
-// A content line while its physical lines are joined. What is known of its head (name and
-// parameters) is kept, so that joining many lines stays linear.
-struct TLogicalLine {
-  std::string Text;
-  int Line = 0;
-  std::size_t scanned = 0;  // how far the search for the head's end has come
-  bool quoted = false;
-  std::size_t colon = std::string::npos;
-  std::optional<bool> quotedPrintable;  // known once the head is whole
+  // The next line; nothing once the bytes are used up, so a final line break ends no line.
+  std::optional<std::string_view> Next() {
+    if (rest_.empty()) {
+      return std::nullopt;
+    }
+    std::size_t end = 0;
+    while (end < rest_.size() && rest_[end] != '\r' && rest_[end] != '\n') {
+      ++end;
+    }
+    const std::string_view line = rest_.substr(0, end);
+    const std::size_t breakSize = rest_.substr(end, 2) == "\r\n" ? 2 : 1;
+    rest_.remove_prefix(std::min(rest_.size(), end + breakSize));
+    ++number_;
+    return line;
+  }
+
+  // The number of the line Next gave last, counted from 1.
+  int Number() const { return number_; }
+
+ private:
+  std::string_view rest_;
+  int number_ = 0;
 };
 
-// Where the head of line ends: its first colon outside quotes; npos while there is none.
-std::size_t HeadEnd(TLogicalLine& line) {
-  for (; line.colon == std::string::npos && line.scanned < line.Text.size(); ++line.scanned) {
-    const char c = line.Text[line.scanned];
-    if (c == '"') {
-      line.quoted = !line.quoted;
-    } else if (c == ':' && !line.quoted) {
-      line.colon = line.scanned;
+// A content line while its physical lines are joined. Its text is a view of the bytes while it
+// is one physical line, as most are, and a copy of its own only once another line joins it. What
+// is known of its head (name and parameters) is kept, so that joining many lines stays linear.
+class TLogicalLine {
+ public:
+  void Start(std::string_view physical, int number) {
+    text_ = physical;
+    ownsText_ = false;
+    line_ = number;
+    head_ = {};
+  }
+
+  void Append(std::string_view more) {
+    if (ownsText_) {
+      joined_.resize(text_.size());  // text_ may have dropped its last character
+    } else {
+      joined_.assign(text_);
+      ownsText_ = true;
     }
+    joined_ += more;
+    text_ = joined_;
   }
-  return line.colon;
-}
 
-bool IsQuotedPrintable(TLogicalLine& line) {
-  if (HeadEnd(line) == std::string::npos) {
-    return false;
-  }
-  if (!line.quotedPrintable) {
-    line.quotedPrintable =
-        Uppered(std::string_view(line.Text).substr(0, line.colon)).find("QUOTED-PRINTABLE") !=
-        std::string::npos;
-  }
-  return *line.quotedPrintable;
-}
+  void DropLast() { text_.remove_suffix(1); }
 
-// Joins folded lines (a following line that begins with a blank or a tab) and the soft line
-// breaks of quoted-printable values (a value line that ends in '=').
-std::vector<TLogicalLine> LogicalLines(std::string_view bytes) {
-  std::vector<TLogicalLine> lines;
-  int number = 0;
-  for (std::string_view physical : PhysicalLines(bytes)) {
-    ++number;
-    if (!lines.empty()) {
-      std::string& last = lines.back().Text;
-      if (!last.empty() && last.back() == '=' && IsQuotedPrintable(lines.back())) {
-        last.pop_back();
-        last += physical;
-        continue;
-      }
-      if (!physical.empty() && (physical[0] == ' ' || physical[0] == '\t')) {
-        last += physical.substr(1);
-        continue;
+  std::string_view Text() const { return text_; }
+  // Where the line begins, counted from 1.
+  int Line() const { return line_; }
+
+  // Where the head ends: its first colon outside quotes; npos while there is none.
+  std::size_t HeadEnd() {
+    for (; head_.colon == std::string::npos && head_.scanned < text_.size(); ++head_.scanned) {
+      const char c = text_[head_.scanned];
+      if (c == '"') {
+        head_.quoted = !head_.quoted;
+      } else if (c == ':' && !head_.quoted) {
+        head_.colon = head_.scanned;
       }
     }
-    if (!physical.empty()) {
-      lines.emplace_back();
-      lines.back().Text = physical;
-      lines.back().Line = number;
-    }
+    return head_.colon;
   }
-  return lines;
-}
+
+  bool IsQuotedPrintable() {
+    if (HeadEnd() == std::string::npos) {
+      return false;
+    }
+    if (!head_.quotedPrintable) {
+      head_.quotedPrintable =
+          Uppered(text_.substr(0, head_.colon)).find("QUOTED-PRINTABLE") != std::string::npos;
+    }
+    return *head_.quotedPrintable;
+  }
+
+ private:
+  struct THead {
+    std::size_t scanned = 0;  // how far the search for the head's end has come
+    bool quoted = false;
+    std::size_t colon = std::string::npos;
+    std::optional<bool> quotedPrintable;  // known once the head is whole
+  };
+
+  std::string_view text_;
+  std::string joined_;  // the text once lines are joined; kept from line to line for its room
+  bool ownsText_ = false;
+  int line_ = 0;
+  THead head_;
+};
+
+// The content lines of bytes one by one: folded lines (a following line that begins with a
+// blank or a tab) and the soft line breaks of quoted-printable values (a value line that ends in
+// '=') joined, blank lines left out. One physical line is read ahead, to see whether it joins.
+class TLogicalLines {
+ public:
+  explicit TLogicalLines(std::string_view bytes) : physical_(bytes), ahead_(physical_.Next()) {}
+
+  // Makes line the next content line; false at the end of the bytes.
+  bool Next(TLogicalLine& line) {
+    while (ahead_ && ahead_->empty()) {
+      ahead_ = physical_.Next();
+    }
+    if (!ahead_) {
+      return false;
+    }
+    line.Start(*ahead_, physical_.Number());
+    do {
+      ahead_ = physical_.Next();
+    } while (ahead_ && Joins(line, *ahead_));
+    return true;
+  }
+
+ private:
+  // Whether physical belongs to line, joining it: after a soft line break, as a folded line, or
+  // as a blank line, which a folded line may still follow.
+  static bool Joins(TLogicalLine& line, std::string_view physical) {
+    if (line.Text().ends_with('=') && line.IsQuotedPrintable()) {
+      line.DropLast();
+      line.Append(physical);
+      return true;
+    }
+    if (physical.starts_with(' ') || physical.starts_with('\t')) {
+      line.Append(physical.substr(1));
+      return true;
+    }
+    return physical.empty();
+  }
+
+  TPhysicalLines physical_;
+  std::optional<std::string_view> ahead_;  // the first physical line not yet joined
+};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') {
@@ -190,27 +246,26 @@ const TVCardParameter* FindParameter(const TVCardProperty& property, const std::
 
 // The value's bytes as UTF-8: in the named CHARSET when there is one, else as UTF-8 when they
 // are, else as Windows-1252, the set of the older programs that write neither.
-std::string ValueAsUtf8(const std::string& bytes, const TVCardParameter* charset) {
+std::string ValueAsUtf8(std::string_view bytes, const TVCardParameter* charset) {
   if (charset != nullptr) {
     if (std::optional<std::string> text = CharsetToUtf8(bytes, charset->Value)) {
       return *text;
     }
   }
   if (IsUtf8(bytes)) {
-    return bytes;
+    return std::string(bytes);
   }
   return CharsetToUtf8(bytes, "windows-1252").value_or(std::string());
 }
 
 // The content line as a property; nothing when it is not one (no colon, or no name).
 std::optional<TVCardProperty> ParseContentLine(TLogicalLine& logical) {
-  const std::string& line = logical.Text;
-  const std::size_t colon = HeadEnd(logical);
+  const std::string_view line = logical.Text();
+  const std::size_t colon = logical.HeadEnd();
   if (colon == std::string::npos) {
     return std::nullopt;
   }
-  std::vector<std::string_view> head =
-      SplitOutsideQuotes(std::string_view(line).substr(0, colon), ';');
+  std::vector<std::string_view> head = SplitOutsideQuotes(line.substr(0, colon), ';');
   TVCardProperty property;
   std::string_view name = head[0];
   if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
@@ -231,11 +286,13 @@ std::optional<TVCardProperty> ParseContentLine(TLogicalLine& logical) {
           {Uppered(head[i].substr(0, equals)), ParameterValue(head[i].substr(equals + 1))});
     }
   }
-  std::string value = line.substr(colon + 1);
+  std::string_view value = line.substr(colon + 1);
+  std::string decoded;
   if (const TVCardParameter* encoding = FindParameter(property, "ENCODING")) {
     const std::string kind = Uppered(encoding->Value);
     if (kind == "QUOTED-PRINTABLE") {
-      value = DecodedQuotedPrintable(value);
+      decoded = DecodedQuotedPrintable(value);
+      value = decoded;
     } else if (kind == "BASE64" || kind == "B") {
       return std::nullopt;
     }
@@ -311,12 +368,13 @@ namespace {
 
 // Whether a BEGIN:VCARD line stands among the lines of bytes, or as the first that is not blank.
 bool HasBeginLine(std::string_view bytes, bool firstOnly) {
-  for (std::string_view line : PhysicalLines(bytes)) {
-    const std::size_t first = line.find_first_not_of(" \t\xEF\xBB\xBF");
+  TPhysicalLines lines(bytes);
+  while (const std::optional<std::string_view> line = lines.Next()) {
+    const std::size_t first = line->find_first_not_of(" \t\xEF\xBB\xBF");
     if (first == std::string_view::npos) {
       continue;
     }
-    if (Uppered(line.substr(first)) == "BEGIN:VCARD") {
+    if (Uppered(line->substr(first)) == "BEGIN:VCARD") {
       return true;
     }
     if (firstOnly) {
@@ -336,30 +394,43 @@ bool BeginsWithVCard(std::string_view bytes) {
   return HasBeginLine(bytes, true);
 }
 
-std::vector<TVCard> ReadVCards(std::string_view bytes) {
+void ReadVCards(std::string_view bytes, const std::function<void(const TVCard&)>& onCard) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
     bytes.remove_prefix(3);
   }
-  std::vector<TVCard> cards;
+  TLogicalLines lines(bytes);
+  TLogicalLine line;
+  TVCard card;    // one for all cards, so that its vector of properties keeps its room
   int depth = 0;  // cards inside cards (AGENT of version 2.1) are skipped
-  for (TLogicalLine& line : LogicalLines(bytes)) {
+  while (lines.Next(line)) {
     std::optional<TVCardProperty> property = ParseContentLine(line);
     if (!property) {
       continue;
     }
     if (IsCardBoundary(*property, "BEGIN")) {
       if (depth++ == 0) {
-        cards.push_back({});
-        cards.back().Line = line.Line;
+        card.Version.clear();
+        card.Properties.clear();
+        card.Line = line.Line();
       }
     } else if (depth > 0 && IsCardBoundary(*property, "END")) {
-      --depth;
+      if (--depth == 0) {
+        onCard(card);
+      }
     } else if (depth == 1 && property->Name == "VERSION") {
-      cards.back().Version = property->Value;
+      card.Version = property->Value;
     } else if (depth == 1) {
-      cards.back().Properties.push_back(std::move(*property));
+      card.Properties.push_back(std::move(*property));
     }
   }
+  if (depth > 0) {
+    onCard(card);
+  }
+}
+
+std::vector<TVCard> ReadVCards(std::string_view bytes) {
+  std::vector<TVCard> cards;
+  ReadVCards(bytes, [&](const TVCard& card) { cards.push_back(card); });
   return cards;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,10 +37,14 @@ struct TVCard {
 bool LooksLikeVCard(std::string_view bytes);
 bool BeginsWithVCard(std::string_view bytes);
 
-// The cards in bytes, in order. Lines are unfolded; quoted-printable values are decoded and
-// values in another CHARSET converted to UTF-8, as are values that are not valid UTF-8 (taken
-// as Windows-1252); binary (base64) values are left out. Lines outside a card and lines that are
-// not content lines are ignored, and a card that the bytes end inside ends there. Never fails.
+// The cards in bytes, in order, each handed to onCard as soon as its END line is read, so that
+// only one card's properties are held at a time; the card is valid only during the call. Lines
+// are unfolded; quoted-printable values are decoded and values in another CHARSET converted to
+// UTF-8, as are values that are not valid UTF-8 (taken as Windows-1252); binary (base64) values
+// are left out. Lines outside a card and lines that are not content lines are ignored, and a
+// card that the bytes end inside ends there. Never fails.
+void ReadVCards(std::string_view bytes, const std::function<void(const TVCard&)>& onCard);
+// The same cards, all of them at once.
 std::vector<TVCard> ReadVCards(std::string_view bytes);
 
 // The TYPE values of property in lower case, with a PREF parameter of version 4.0 as "pref".

@@ -67,6 +67,61 @@ TEST(VCardSyntaxTest, ABinaryValueIsLeftOutAndTheCardGoesOn) {
   EXPECT_EQ(cards[0].Properties[0].Name, "FN");
 }
 
+// Where each card begins, its version and its properties, as "line 1 v3.0: FN=A TEL=1".
+std::vector<std::string> CardsIn(std::string_view bytes) {
+  std::vector<std::string> cards;
+  ReadVCards(bytes, [&](const TVCard& card) {
+    std::string text = "line " + std::to_string(card.Line) + " v" + card.Version + ":";
+    for (const TVCardProperty& property : card.Properties) {
+      text += " " + property.Name + "=" + property.Value;
+    }
+    cards.push_back(text);
+  });
+  return cards;
+}
+
+struct CardsCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> cards;
+  friend void PrintTo(const CardsCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class CardBoundsTest : public ::testing::TestWithParam<CardsCase> {};
+
+TEST_P(CardBoundsTest, EachCardHasItsOwnLinesAndBeginsWhereItsBeginLineStands) {
+  EXPECT_EQ(CardsIn(GetParam().bytes), GetParam().cards);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CardBoundsTest,
+    ::testing::Values(
+        CardsCase{"a card takes nothing from the one before",
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nTEL:1\r\nEND:VCARD\r\n",
+                  {"line 1 v3.0: FN=A", "line 5 v: TEL=1"}},
+        CardsCase{
+            "no line break after the last END", "BEGIN:VCARD\nFN:A\nEND:VCARD", {"line 1 v: FN=A"}},
+        CardsCase{"a folded line at the very end of the bytes",
+                  "BEGIN:VCARD\r\nFN:An\r\n na",
+                  {"line 1 v: FN=Anna"}},
+        CardsCase{"blank lines, lone CR and LF CR breaks and a byte order mark",
+                  "\xEF\xBB\xBF\r\n\rBEGIN:VCARD\n\rFN:A\r\n\r\n b\rEND:VCARD\n\r",
+                  {"line 3 v: FN=Ab"}},
+        CardsCase{"soft line breaks after a folded head and one after another",
+                  "BEGIN:VCARD\r\nNOTE;ENCODING=QUOTED-\r\n PRINTABLE:a=3D=\r\nb=\r\nc\r\n"
+                  "X:d=\r\nEND:VCARD\r\n",
+                  {"line 1 v: NOTE=a=bc X=d="}},
+        CardsCase{"a nested card is left out and its outer card goes on",
+                  "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Boss\r\nAGENT:\r\n"
+                  "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Agent\r\nEND:VCARD\r\n"
+                  "TEL:1\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Next\r\nEND:VCARD\r\n",
+                  {"line 1 v2.1: FN=Boss AGENT= TEL=1", "line 11 v: FN=Next"}},
+        CardsCase{"bytes that end inside a nested card end both",
+                  "BEGIN:VCARD\r\nFN:A\r\nBEGIN:VCARD\r\nFN:B\r\n",
+                  {"line 1 v: FN=A"}}),
+    TableCaseName());
+
 TEST(VCardSyntaxTest, LongLinesAreFoldedAt75OctetsWithoutSplittingACharacter) {
   std::string note;
   for (int i = 0; i < 60; ++i) {
