@@ -106,11 +106,12 @@ const char* SortOf(const std::set<std::string>& types) {
   return "voice";
 }
 
-bool Matches(const TVCardProperty& property, const TPropertyKind& kind) {
+// Whether property, of types, is of kind.
+bool Matches(const TVCardProperty& property, const std::set<std::string>& types,
+             const TPropertyKind& kind) {
   if (property.Name != kind.Name) {
     return false;
   }
-  const std::set<std::string> types = TypesOf(property);
   const bool home = types.contains("home");
   const bool work = types.contains("work");
   switch (kind.Context) {
@@ -186,18 +187,24 @@ std::string FieldText(const TVCardProperty& property) {
   return text;
 }
 
-// Reading a card: properties are taken by the rules in table order, each once.
+// Reading a card: properties are taken by the rules in table order, each once. Each
+// property's types are worked out once, as every rule for its name looks at them.
 class TCardReader {
  public:
   explicit TCardReader(const std::vector<TVCardProperty>& properties)
-      : properties_(properties), taken_(properties.size(), false) {}
+      : properties_(properties), taken_(properties.size(), false) {
+    types_.reserve(properties.size());
+    for (const TVCardProperty& property : properties) {
+      types_.push_back(TypesOf(property));
+    }
+  }
 
   // The first property of kind not taken yet that is marked preferred, else the first.
   const TVCardProperty* Take(const TPropertyKind& kind) {
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < properties_.size(); ++i) {
-      if (!taken_[i] && Matches(properties_[i], kind)) {
-        if (TypesOf(properties_[i]).contains("pref")) {
+      if (!taken_[i] && Matches(properties_[i], types_[i], kind)) {
+        if (types_[i].contains("pref")) {
           found = i;
           break;
         }
@@ -227,7 +234,7 @@ class TCardReader {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < properties_.size(); ++i) {
       for (const TNoteLabel& label : kNoteLabels) {
-        if (!taken_[i] && Matches(properties_[i], label.Kind)) {
+        if (!taken_[i] && Matches(properties_[i], types_[i], label.Kind)) {
           lines.push_back(std::string(label.Label) + ": " + OnOneLine(FieldText(properties_[i])));
           taken_[i] = true;
         }
@@ -250,6 +257,7 @@ class TCardReader {
 
  private:
   const std::vector<TVCardProperty>& properties_;
+  std::vector<std::set<std::string>> types_;
   std::vector<bool> taken_;
 };
 
@@ -372,8 +380,12 @@ TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties) {
 
 void KeepFieldsOnOneLine(TAddressRecord& record) {
   for (const TAddressField& field : kAddressFields) {
-    if (field.Member != &TAddressRecord::Notes) {
-      record.*field.Member = OnOneLine(record.*field.Member);
+    std::string& text = record.*field.Member;
+    // Only a field with a line break is split and joined again; most have none. (Two finds
+    // are quicker than find_first_of, which looks up each character in the set.)
+    if (field.Member != &TAddressRecord::Notes &&
+        (text.find('\n') != std::string::npos || text.find('\r') != std::string::npos)) {
+      text = OnOneLine(text);
     }
   }
 }

@@ -276,6 +276,7 @@ std::optional<TVCardProperty> ParseContentLine(TLogicalLine& logical) {
   if (property.Name.empty()) {
     return std::nullopt;
   }
+  property.Parameters.reserve(head.size() - 1);
   for (std::size_t i = 1; i < head.size(); ++i) {
     const std::size_t equals = head[i].find('=');
     if (equals == std::string_view::npos) {
@@ -473,8 +474,7 @@ std::string TextOf(const TVCardProperty& property) {
 
 std::vector<std::string> ComponentsOf(const TVCardProperty& property) {
   std::vector<std::string> components;
-  TVCardProperty component = property;
-  component.Value.clear();
+  TVCardProperty component;  // TextOf needs only its value
   const std::string& value = property.Value;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] == '\\' && i + 1 < value.size()) {
