@@ -41,23 +41,25 @@ void Add(TContactFile& file, TAddressRecord record, std::string where) {
   }
 }
 
+// The people of the cards in bytes, each added as soon as its card is read.
+void ReadCards(std::string_view bytes, TContactFile& file) {
+  file.Understood = true;
+  int number = 0;
+  ReadVCards(bytes, [&](const TVCard& card) {
+    Add(file, RecordFromCard(card.Properties),
+        "card " + std::to_string(++number) + " at line " + std::to_string(card.Line));
+  });
+}
+
 }  // namespace
 
 // A file that begins with a card is cards; else a CSV table with a known header row; else cards
 // when there are any after other lines. So a CSV whose notes hold a card's lines stays a table.
 TContactFile ReadContactFile(std::string_view bytes) {
   TContactFile file;
-  auto readCards = [&] {
-    file.Understood = true;
-    int number = 0;
-    ReadVCards(bytes, [&](const TVCard& card) {
-      Add(file, RecordFromCard(card.Properties),
-          "card " + std::to_string(++number) + " at line " + std::to_string(card.Line));
-    });
-    return file;
-  };
   if (BeginsWithVCard(bytes)) {
-    return readCards();
+    ReadCards(bytes, file);
+    return file;
   }
   const std::string text = CsvText(bytes);
   std::optional<std::vector<TCsvRecord>> rows = RecordsFromCsv(ReadCsv(text, CsvDelimiter(text)));
@@ -68,7 +70,10 @@ TContactFile ReadContactFile(std::string_view bytes) {
     }
     return file;
   }
-  return LooksLikeVCard(bytes) ? readCards() : file;
+  if (LooksLikeVCard(bytes)) {
+    ReadCards(bytes, file);
+  }
+  return file;  // moved out: returned from a lambda or through ?: it would copy every person
 }
 
 std::string VCardFile(const std::vector<TAddressRecord>& records, TVCardVersion version) {
