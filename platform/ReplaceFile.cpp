@@ -1,6 +1,9 @@
 #include "platform/ReplaceFile.h"
 
+#include <algorithm>
 #include <climits>
+#include <deque>
+#include <set>
 
 namespace lumbrel {
 namespace {
@@ -43,6 +46,49 @@ std::string ReplacePrefix(const std::string& path) {
   return '.' + name + '.';
 }
 
+namespace {
+
+// Fills the temporary file name for target with write, syncs it when asked and gives it target's
+// permission bits; gives the failure cause, or 0.
+int FillTemporary(const std::string& name, const std::string& target, const FileWriter& write,
+                  bool sync, unsigned newFileMode) {
+  TFile file;
+  int failure = file.Open(name, OpenMode::kReadWrite);
+  if (failure == 0) {
+    failure = write(file);
+  }
+  if (failure == 0 && sync) {
+    failure = file.Sync();
+  }
+  if (failure == 0) {
+    failure = FileSystem().MatchPermissions(name, target, newFileMode);
+  }
+  if (int closed = file.Close(); failure == 0) {
+    failure = closed;
+  }
+  return failure;
+}
+
+// Syncs the written file name to the disk; gives the failure cause, or 0.
+int SyncFile(const std::string& name) {
+  TFile file;
+  int failure = file.Open(name, OpenMode::kReadWrite);
+  if (failure == 0) {
+    failure = file.Sync();
+  }
+  if (int closed = file.Close(); failure == 0) {
+    failure = closed;
+  }
+  return failure;
+}
+
+}  // namespace
+
+int WriteAll(TFile& file, std::string_view bytes) {
+  const auto [written, cause] = file.Write(bytes.data(), bytes.size());
+  return cause != 0 ? cause : written != bytes.size() ? kDriveFull : 0;
+}
+
 ReplaceResult ReplaceFile(const std::string& path, const FileWriter& write, unsigned newFileMode) {
   FileSystemApi& files = FileSystem();
   const std::string target = ResolveLinks(path);
@@ -52,24 +98,8 @@ ReplaceResult ReplaceFile(const std::string& path, const FileWriter& write, unsi
     return {cause, ReplaceStep::kTemporary};
   }
   TemporaryFile temporary(std::move(name));
-  {
-    TFile file;
-    int failure = file.Open(temporary.Name(), OpenMode::kReadWrite);
-    if (failure == 0) {
-      failure = write(file);
-    }
-    if (failure == 0) {
-      failure = file.Sync();
-    }
-    if (failure == 0) {
-      failure = files.MatchPermissions(temporary.Name(), target, newFileMode);
-    }
-    if (int closed = file.Close(); failure == 0) {
-      failure = closed;
-    }
-    if (failure != 0) {
-      return {failure, ReplaceStep::kWrite};
-    }
+  if (int failure = FillTemporary(temporary.Name(), target, write, true, newFileMode)) {
+    return {failure, ReplaceStep::kWrite};
   }
   if (int failure = files.Rename(temporary.Name(), target); failure != 0) {
     return {failure, ReplaceStep::kRename};
@@ -77,6 +107,48 @@ ReplaceResult ReplaceFile(const std::string& path, const FileWriter& write, unsi
   temporary.Keep();
   if (int failure = files.SyncFolder(folder); failure != 0) {
     return {failure, ReplaceStep::kFolderSync};
+  }
+  return {};
+}
+
+ReplaceFilesResult ReplaceFiles(const std::vector<TNewFile>& files, unsigned newFileMode) {
+  FileSystemApi& system = FileSystem();
+  std::set<std::string> folders;
+  for (std::size_t first = 0; first < files.size(); first += kFilesReplacedAtOnce) {
+    const std::size_t end = std::min(files.size(), first + kFilesReplacedAtOnce);
+    std::vector<std::string> targets;
+    std::deque<TemporaryFile> temporaries;  // each removed when it goes, unless renamed
+    for (std::size_t i = first; i < end; ++i) {
+      const std::string& target = targets.emplace_back(ResolveLinks(files[i].path));
+      auto [name, cause] = system.MakeTempName(ReplacePrefix(target), FolderOf(target));
+      if (cause != 0) {
+        return {cause, ReplaceStep::kTemporary, files[i].path};
+      }
+      const std::string& temporary = temporaries.emplace_back(std::move(name)).Name();
+      const std::string& bytes = files[i].bytes;
+      const FileWriter write = [&bytes](TFile& out) { return WriteAll(out, bytes); };
+      if (int failure = FillTemporary(temporary, target, write, false, newFileMode)) {
+        return {failure, ReplaceStep::kWrite, files[i].path};
+      }
+    }
+    for (std::size_t i = first; i < end; ++i) {
+      if (int failure = SyncFile(temporaries[i - first].Name())) {
+        return {failure, ReplaceStep::kWrite, files[i].path};
+      }
+    }
+    for (std::size_t i = first; i < end; ++i) {
+      TemporaryFile& temporary = temporaries[i - first];
+      if (int failure = system.Rename(temporary.Name(), targets[i - first]); failure != 0) {
+        return {failure, ReplaceStep::kRename, files[i].path};
+      }
+      temporary.Keep();
+      folders.insert(FolderOf(targets[i - first]));
+    }
+  }
+  for (const std::string& folder : folders) {
+    if (int failure = system.SyncFolder(folder); failure != 0) {
+      return {failure, ReplaceStep::kFolderSync, folder};
+    }
   }
   return {};
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Files.h"
 
@@ -39,6 +42,37 @@ inline constexpr unsigned kPrivateFileMode = 0600;
 // FileSystem().
 ReplaceResult ReplaceFile(const std::string& path, const FileWriter& write,
                           unsigned newFileMode = kPrivateFileMode);
+
+// Writes bytes to file whole: the failure cause, kDriveFull when the write stops short, or 0.
+int WriteAll(TFile& file, std::string_view bytes);
+
+// A file's new content, for ReplaceFiles.
+struct TNewFile {
+  std::string path;
+  std::string bytes;
+};
+
+// How ReplaceFiles ended: as ReplaceFile's result, and the file (or folder) of the step that
+// failed.
+struct [[nodiscard]] ReplaceFilesResult {
+  int cause = 0;
+  ReplaceStep failed = ReplaceStep::kNone;
+  std::string path;
+};
+
+// How many new files ReplaceFiles writes before it renames them: no more of its temporaries
+// stand at once, so that a crash leaves no more behind.
+inline constexpr std::size_t kFilesReplacedAtOnce = 256;
+
+// Replaces each of files as ReplaceFile does, in order, but many at a time, for many small files
+// in a folder: up to kFilesReplacedAtOnce new files are written beside their targets, then each
+// is synced, then all are renamed over their targets; each folder is synced once at the end. The
+// file system gathers the writes of files synced one after another, where replacing each in turn
+// waits for the disk several times a file. Whatever fails, each path names its old file or its
+// new one whole, the new ones those before the file that failed or before its group; no
+// temporary is left behind (except after a crash).
+ReplaceFilesResult ReplaceFiles(const std::vector<TNewFile>& files,
+                                unsigned newFileMode = kPrivateFileMode);
 
 // The start of the names of the temporaries that replace the file path (no link): "." + its
 // name + ".", the name cut short where a temporary's name would pass the longest name a folder

@@ -21,12 +21,7 @@ FileResult<std::string> ReadWholeFile(const std::string& path) {
 
 int WriteWholeFile(const std::string& path, const std::string& bytes, unsigned newFileMode) {
   return ReplaceFile(
-             path,
-             [&bytes](TFile& file) {
-               const auto [written, cause] = file.Write(bytes.data(), bytes.size());
-               return cause != 0 ? cause : written != bytes.size() ? kDriveFull : 0;
-             },
-             newFileMode)
+             path, [&bytes](TFile& file) { return WriteAll(file, bytes); }, newFileMode)
       .cause;
 }
 

@@ -48,30 +48,32 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
+// A call of one kind failing, the step it fails and the cause reported.
+struct Fault {
+  const char* name;
+  FailingFiles::Kind kind;
+  int cause;  // 0: a short write
+  ReplaceStep step;
+  int reported;
+};
+const Fault kFaults[] = {
+    {"temporary", FailingFiles::kTempName, kAccessDenied, ReplaceStep::kTemporary, kAccessDenied},
+    {"open", FailingFiles::kOpen, kTooManyOpenFiles, ReplaceStep::kWrite, kTooManyOpenFiles},
+    {"write", FailingFiles::kWrite, 5, ReplaceStep::kWrite, 5},
+    {"short write", FailingFiles::kWrite, 0, ReplaceStep::kWrite, kDriveFull},
+    {"fsync", FailingFiles::kSync, 5, ReplaceStep::kWrite, 5},
+    {"permissions", FailingFiles::kPermissions, kAccessDenied, ReplaceStep::kWrite, kAccessDenied},
+    {"close", FailingFiles::kClose, kDriveFull, ReplaceStep::kWrite, kDriveFull},
+    {"rename", FailingFiles::kRename, kAccessDenied, ReplaceStep::kRename, kAccessDenied},
+    {"folder fsync", FailingFiles::kSyncFolder, 5, ReplaceStep::kFolderSync, 5},
+};
+
 // Each call of each kind the replace makes is failed in turn, over an existing file and over
 // none: each time the target must be the old file or missing as before (the new one only when
 // just the folder sync failed), the cause must come back, and no temporary may be left.
 TEST(ReplaceFile, AFailureAtAnyStepLeavesTheOldFileOrTheNewOneAndNoTemporary) {
-  struct Fault {
-    const char* name;
-    FailingFiles::Kind kind;
-    int cause;  // 0: a short write
-    ReplaceStep step;
-    int reported;
-  } faults[] = {
-      {"temporary", FailingFiles::kTempName, kAccessDenied, ReplaceStep::kTemporary, kAccessDenied},
-      {"open", FailingFiles::kOpen, kTooManyOpenFiles, ReplaceStep::kWrite, kTooManyOpenFiles},
-      {"write", FailingFiles::kWrite, 5, ReplaceStep::kWrite, 5},
-      {"short write", FailingFiles::kWrite, 0, ReplaceStep::kWrite, kDriveFull},
-      {"fsync", FailingFiles::kSync, 5, ReplaceStep::kWrite, 5},
-      {"permissions", FailingFiles::kPermissions, kAccessDenied, ReplaceStep::kWrite,
-       kAccessDenied},
-      {"close", FailingFiles::kClose, kDriveFull, ReplaceStep::kWrite, kDriveFull},
-      {"rename", FailingFiles::kRename, kAccessDenied, ReplaceStep::kRename, kAccessDenied},
-      {"folder fsync", FailingFiles::kSyncFolder, 5, ReplaceStep::kFolderSync, 5},
-  };
   for (const bool existing : {true, false}) {
-    for (const Fault& fault : faults) {
+    for (const Fault& fault : kFaults) {
       for (int n = 1;; ++n) {
         ScopedTempFolder folder;
         const std::string target = folder / "book.rir";
@@ -108,6 +110,110 @@ TEST(ReplaceFile, AFailureAtAnyStepLeavesTheOldFileOrTheNewOneAndNoTemporary) {
       }
     }
   }
+}
+
+// Three files replaced together (one group), two over old ones, and each call of each kind failed
+// in turn: before the renames every file must be the old one; a failed rename leaves the files
+// renamed before it new and the others old; no temporary may be left.
+TEST(ReplaceFiles, AFailureAtAnyStepLeavesEachFileOldOrNewAndNoTemporary) {
+  for (const Fault& fault : kFaults) {
+    for (int n = 1;; ++n) {
+      ScopedTempFolder folder;
+      const std::vector<std::string> targets = {folder / "a.vcf", folder / "b.vcf",
+                                                folder / "c.vcf"};
+      WriteBytes(targets[0], "old a");
+      WriteBytes(targets[1], "old b");
+      std::vector<TNewFile> files;
+      for (const std::string& target : targets) {
+        files.push_back({target, "new " + target.substr(target.size() - 5, 1)});
+      }
+      FailingFiles failing(fault.kind, n, fault.cause);
+      ReplaceFilesResult result;
+      {
+        ScopedFileSystem seam(failing);
+        result = ReplaceFiles(files);
+      }
+      const std::string where = std::string(fault.name) + " " + std::to_string(n);
+      // How many files are new: all, or those renamed before the failing rename.
+      std::size_t renamed = files.size();
+      if (failing.Struck()) {
+        EXPECT_EQ(result.cause, fault.reported) << where;
+        EXPECT_EQ(result.failed, fault.step) << where;
+        EXPECT_FALSE(result.path.empty()) << where;
+        if (fault.step == ReplaceStep::kRename) {
+          renamed = static_cast<std::size_t>(n - 1);
+          EXPECT_EQ(result.path, targets[renamed]) << where;
+        } else if (fault.step != ReplaceStep::kFolderSync) {
+          renamed = 0;
+        }
+      } else {
+        EXPECT_GT(n, 1) << where << ": the replace never made that call";
+        EXPECT_EQ(result.cause, 0) << where;
+      }
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i < renamed) {
+          EXPECT_EQ(ReadBytes(targets[i]), files[i].bytes) << where << ", file " << i;
+        } else if (i < 2) {
+          EXPECT_EQ(ReadBytes(targets[i]), "old " + files[i].bytes.substr(4)) << where;
+        } else {
+          EXPECT_FALSE(fs::exists(targets[i])) << where;
+        }
+      }
+      const std::vector<std::string> left =
+          fs::exists(targets[2]) ? std::vector<std::string>{"a.vcf", "b.vcf", "c.vcf", "work"}
+                                 : std::vector<std::string>{"a.vcf", "b.vcf", "work"};
+      EXPECT_EQ(FilesIn(folder.Path()), left) << where;
+      if (!failing.Struck()) {
+        break;
+      }
+    }
+  }
+}
+
+// More files than are written at once: a failing sync in the second group leaves the first group
+// new and the rest old, and none of the second group's temporaries behind.
+TEST(ReplaceFiles, AFailureInALaterGroupLeavesTheGroupsBeforeItNew) {
+  ScopedTempFolder folder;
+  const std::size_t count = kFilesReplacedAtOnce + 44;
+  std::vector<TNewFile> files;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string path = folder / ("card" + std::to_string(i) + ".vcf");
+    WriteBytes(path, "old");
+    files.push_back({path, "new"});
+  }
+  FailingFiles failing(FailingFiles::kSync, static_cast<int>(kFilesReplacedAtOnce) + 4, 5);
+  ReplaceFilesResult result;
+  {
+    ScopedFileSystem seam(failing);
+    result = ReplaceFiles(files);
+  }
+  EXPECT_EQ(result.cause, 5);
+  EXPECT_EQ(result.path, files[kFilesReplacedAtOnce + 3].path);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(ReadBytes(files[i].path), i < kFilesReplacedAtOnce ? "new" : "old") << i;
+  }
+  EXPECT_EQ(FilesIn(folder.Path()).size(), count + 1) << "the cards and the work folder only";
+}
+
+TEST(ReplaceFiles, FilesInSeveralFoldersKeepTheirBitsOrArePrivate) {
+  ScopedUmask mask(022);
+  ScopedTempFolder folder;
+  fs::create_directory(folder / "other");
+  WriteBytes(folder / "shared.vcf", "old");
+  fs::permissions(folder / "shared.vcf", fs::perms(0644));
+  const std::vector<TNewFile> files = {{folder / "shared.vcf", "one"},
+                                       {folder / "new.vcf", "two"},
+                                       {folder / "other/new.vcf", "three"}};
+  const ReplaceFilesResult result = ReplaceFiles(files);
+  EXPECT_EQ(result.cause, 0);
+  for (const TNewFile& file : files) {
+    EXPECT_EQ(ReadBytes(file.path), file.bytes) << file.path;
+  }
+  EXPECT_EQ(PermissionsOf(folder / "shared.vcf"), 0644u);
+  EXPECT_EQ(PermissionsOf(folder / "new.vcf"), 0600u);
+  EXPECT_EQ(PermissionsOf(folder / "other/new.vcf"), 0600u);
+  EXPECT_EQ(FilesIn(folder / "other"), std::vector<std::string>{"new.vcf"});
+  EXPECT_EQ(ReplaceFiles({}).cause, 0);
 }
 
 TEST(ReplaceFile, AWriterThatRaisesLeavesTheOldFileAndNoTemporary) {

@@ -14,6 +14,7 @@
 #include "interchange/Sha1.h"
 #include "interchange/VdirSync.h"
 #include "platform/Collation.h"
+#include "platform/ReplaceFile.h"
 
 namespace lumbrel {
 namespace {
@@ -135,10 +136,15 @@ int RunSync(const TArguments& arguments) {
   TSyncPlan plan = PlanSync(people, cards, last, compare);
 
   // The folder first: should the book then fail, the next sync finds the same people there.
+  std::vector<TNewFile> cardFiles;
+  cardFiles.reserve(plan.FolderWrites.size());
   for (const TFolderWrite& write : plan.FolderWrites) {
-    WriteToolFile(
-        folder + write.File,
-        WriteVCard(CardFromRecord(write.Record, kVdirCardVersion, write.Uid), kVdirCardVersion));
+    cardFiles.push_back(
+        {folder + write.File,
+         WriteVCard(CardFromRecord(write.Record, kVdirCardVersion, write.Uid), kVdirCardVersion)});
+  }
+  if (const ReplaceFilesResult written = ReplaceFiles(cardFiles); written.cause != 0) {
+    throw EBookError(FileErrorText(written.cause, 0, written.path));
   }
   for (const std::string& file : plan.FolderDeletes) {
     RemoveToolFile(folder + file);
