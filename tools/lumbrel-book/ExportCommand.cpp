@@ -33,9 +33,12 @@ TVCardVersion VersionOption(const TArguments& arguments) {
 void WriteVdir(const std::string& folder, const std::vector<TAddressRecord>& people,
                TVCardVersion version) {
   MakeToolFolder(folder);
+  std::vector<TNewFile> cards;
+  cards.reserve(people.size());
   for (const TAddressRecord& person : people) {
-    WriteToolFile(folder + "/" + VCardFileName(person), VCardFile({person}, version));
+    cards.push_back({folder + "/" + VCardFileName(person), VCardFile({person}, version)});
   }
+  WriteToolFiles(cards);
 }
 
 }  // namespace

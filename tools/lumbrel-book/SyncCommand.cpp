@@ -14,7 +14,6 @@
 #include "interchange/Sha1.h"
 #include "interchange/VdirSync.h"
 #include "platform/Collation.h"
-#include "platform/ReplaceFile.h"
 
 namespace lumbrel {
 namespace {
@@ -143,9 +142,7 @@ int RunSync(const TArguments& arguments) {
         {folder + write.File,
          WriteVCard(CardFromRecord(write.Record, kVdirCardVersion, write.Uid), kVdirCardVersion)});
   }
-  if (const ReplaceFilesResult written = ReplaceFiles(cardFiles); written.cause != 0) {
-    throw EBookError(FileErrorText(written.cause, 0, written.path));
-  }
+  WriteToolFiles(cardFiles);
   for (const std::string& file : plan.FolderDeletes) {
     RemoveToolFile(folder + file);
   }

@@ -23,6 +23,12 @@ void WriteToolFile(const std::string& path, const std::string& bytes) {
   }
 }
 
+void WriteToolFiles(const std::vector<TNewFile>& files) {
+  if (const ReplaceFilesResult written = ReplaceFiles(files); written.cause != 0) {
+    throw EBookError(FileErrorText(written.cause, 0, written.path));
+  }
+}
+
 void MakeToolFolder(const std::string& folder) {
   if (int cause = FileSystem().CreateFolders(folder)) {
     throw EBookError(FileErrorText(cause, 0, folder));

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ReplaceFile.h"
+
 namespace lumbrel {
 
 // Files the commands read or write whole. Failures are EBookError with the store's message
@@ -11,6 +13,8 @@ namespace lumbrel {
 std::string ReadToolFile(const std::string& path);
 // Replaces the file path with bytes; a failure leaves the old file whole.
 void WriteToolFile(const std::string& path, const std::string& bytes);
+// Replaces many files together (see ReplaceFiles); each is left its old file or its new one whole.
+void WriteToolFiles(const std::vector<TNewFile>& files);
 // Makes folder and the folders on its way that are missing.
 void MakeToolFolder(const std::string& folder);
 // Removes the file path.
