@@ -3,6 +3,8 @@
 Run as: python3 interchange_test.py LUMBREL_BOOK   (python3-vobject and khard installed)
 """
 
+import csv
+import io
 import json
 import os
 import shutil
@@ -111,6 +113,26 @@ class InterchangeTest(unittest.TestCase):
         run("export", self.book, "--format", "csv", "--output", csv)
         run("import", self.path("from-csv.RIR"), csv)
         self.assertEqual(self.records(self.path("from-csv.RIR")), self.records(self.book))
+
+    def test_a_big_book_is_exported_whole_in_every_format_to_a_file_and_to_the_terminal(self):
+        # Several hundred kilobytes of export, handed out in many pieces.
+        cards = "".join(f"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person {i:04}\r\n"
+                        f"NOTE:{'x' * 100}\r\nEND:VCARD\r\n" for i in range(3000))
+        with open(self.path("many.vcf"), "w", newline="") as out:
+            out.write(cards)
+        run("import", self.book, self.path("many.vcf"))
+        names = [record["Name"] for record in self.records(self.book)]
+        self.assertEqual(len(names), 3000 + len(PEOPLE))
+        for words, count in ((["--vcard", "4.0"], lambda text: text.count("BEGIN:VCARD\r\n")),
+                             (["--format", "csv"], lambda text: len(list(csv.reader(io.StringIO(text)))) - 1),
+                             (["--format", "json"], lambda text: len(json.loads(text)))):
+            with self.subTest(words=words):
+                printed = subprocess.run([TOOL, "export", self.book, *words],
+                                         capture_output=True, check=True).stdout
+                written = self.path("export.out")
+                run("export", self.book, *words, "--output", written)
+                self.assertEqual(read_bytes(written), printed)
+                self.assertEqual(count(printed.decode()), len(names))
 
     def test_an_exported_vdir_lists_the_same_people_in_khard(self):
         vdir = self.path("vdir")

@@ -7,16 +7,53 @@
 #include "ToolFiles.h"
 #include "ToolOutput.h"
 #include "interchange/ContactFiles.h"
+#include "interchange/ContactMapping.h"
+#include "interchange/Csv.h"
+#include "interchange/CsvContacts.h"
+#include "platform/ReplaceFile.h"
+#include "store/StoreErrors.h"
 
 namespace lumbrel {
 namespace {
 
-std::string JsonArray(const std::vector<TAddressRecord>& stored) {
-  std::string text = "[\n";
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    text += (i > 0 ? ",\n" : "") + RecordAsJson(stored[i]);
+// Pieces of the export handed out at a time: a big book is never held as text whole.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+// Every person of book in format (vcard, csv or json), in key order, handed to put in pieces.
+void WriteBookText(TBook& book, const std::string& format, TVCardVersion version,
+                   const std::function<void(std::string_view)>& put) {
+  std::string piece;
+  auto add = [&](std::string_view text) {
+    piece += text;
+    if (piece.size() >= kPieceSize) {
+      put(piece);
+      piece.clear();
+    }
+  };
+  if (format == "csv") {
+    add(CsvLine(CsvHeader()));
+  } else if (format == "json") {
+    add("[\n");
   }
-  return text + "]\n";
+  bool first = true;
+  const int codePage = book.CodePage();
+  book.ForEachBlock([&](std::span<const char> block) {
+    const TAddressRecord person =
+        UnpackRecord(block.data(), static_cast<int>(block.size()), codePage);
+    if (format == "json") {
+      add(first ? "" : ",\n");
+      add(RecordAsJson(person));
+    } else if (format == "csv") {
+      add(CsvLine(CsvFromRecord(person)));
+    } else {
+      add(WriteVCard(CardFromRecord(person, version), version));
+    }
+    first = false;
+  });
+  if (format == "json") {
+    add("]\n");
+  }
+  put(piece);
 }
 
 TVCardVersion VersionOption(const TArguments& arguments) {
@@ -55,18 +92,26 @@ int RunExport(const TArguments& arguments) {
     throw EUsageError("--vdir writes vCards, without --output", "export");
   }
   TBook book(BookFileName(arguments.Operands[0]), TBookAccess::kRead);
-  const std::vector<TAddressRecord> people = StoredPeople(book);
   if (!vdir.empty()) {
-    WriteVdir(vdir, people, version);
+    WriteVdir(vdir, StoredPeople(book), version);
     return 0;
   }
-  const std::string text = format == "json"  ? JsonArray(people)
-                           : format == "csv" ? CsvFile(people)
-                                             : VCardFile(people, version);
-  if (arguments.Values.contains("output")) {
-    WriteToolFile(arguments.Value("output"), text);
-  } else {
-    Print(text);
+  if (!arguments.Values.contains("output")) {
+    WriteBookText(book, format, version, Print);
+    return 0;
+  }
+  const std::string output = arguments.Value("output");
+  const ReplaceResult written = ReplaceFile(output, [&](TFile& file) {
+    int failure = 0;
+    WriteBookText(book, format, version, [&](std::string_view piece) {
+      if (failure == 0) {
+        failure = WriteAll(file, piece);
+      }
+    });
+    return failure;
+  });
+  if (written.cause != 0) {
+    throw EBookError(FileErrorText(written.cause, 0, output));
   }
   return 0;
 }
