@@ -25,4 +25,36 @@ int WriteWholeFile(const std::string& path, const std::string& bytes, unsigned n
       .cause;
 }
 
+void TTextPieces::Add(std::string_view text) {
+  piece_ += text;
+  if (piece_.size() >= kPieceSize) {
+    put_(piece_);
+    piece_.clear();
+  }
+}
+
+void TTextPieces::Finish() {
+  put_(piece_);
+  piece_.clear();
+}
+
+int WriteFileInPieces(const std::string& path, const std::function<void(TTextPieces& text)>& fill,
+                      unsigned newFileMode) {
+  return ReplaceFile(
+             path,
+             [&fill](TFile& file) {
+               int failure = 0;
+               TTextPieces text([&](std::string_view piece) {
+                 if (failure == 0) {
+                   failure = WriteAll(file, piece);
+                 }
+               });
+               fill(text);
+               text.Finish();
+               return failure;
+             },
+             newFileMode)
+      .cause;
+}
+
 }  // namespace lumbrel

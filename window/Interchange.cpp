@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "interchange/ContactFiles.h"
+#include "interchange/ContactMapping.h"
 #include "interchange/Import.h"
 #include "platform/CodePage.h"
 #include "platform/Collation.h"
@@ -124,9 +125,12 @@ void TAddress::ExportBookasvCard1Click() {
     return;
   }
   ReadChangedBook();
-  std::vector<TAddressRecord> people;
-  ForEachStoredRecord([&](const TAddressRecord& person) { people.push_back(person); });
-  if (int cause = WriteWholeFile(*name, VCardFile(people, TVCardVersion::k40))) {
+  // Written card by card as the people are read: a big book is never held as text whole.
+  if (int cause = WriteFileInPieces(*name, [this](TTextPieces& text) {
+        ForEachStoredRecord([&](const TAddressRecord& person) {
+          text.Add(WriteVCard(CardFromRecord(person, TVCardVersion::k40), TVCardVersion::k40));
+        });
+      })) {
     ShowMessage(FileErrorText(cause, 0, *name));
   }
 }

@@ -10,30 +10,20 @@
 #include "interchange/ContactMapping.h"
 #include "interchange/Csv.h"
 #include "interchange/CsvContacts.h"
-#include "platform/ReplaceFile.h"
+#include "platform/WholeFiles.h"
 #include "store/StoreErrors.h"
 
 namespace lumbrel {
 namespace {
 
-// Pieces of the export handed out at a time: a big book is never held as text whole.
-constexpr std::size_t kPieceSize = 64 * 1024;
-
-// Every person of book in format (vcard, csv or json), in key order, handed to put in pieces.
+// Every person of book in format (vcard, csv or json), in key order, added to text as read: a
+// big book is never held as text whole.
 void WriteBookText(TBook& book, const std::string& format, TVCardVersion version,
-                   const std::function<void(std::string_view)>& put) {
-  std::string piece;
-  auto add = [&](std::string_view text) {
-    piece += text;
-    if (piece.size() >= kPieceSize) {
-      put(piece);
-      piece.clear();
-    }
-  };
+                   TTextPieces& text) {
   if (format == "csv") {
-    add(CsvLine(CsvHeader()));
+    text.Add(CsvLine(CsvHeader()));
   } else if (format == "json") {
-    add("[\n");
+    text.Add("[\n");
   }
   bool first = true;
   const int codePage = book.CodePage();
@@ -41,19 +31,18 @@ void WriteBookText(TBook& book, const std::string& format, TVCardVersion version
     const TAddressRecord person =
         UnpackRecord(block.data(), static_cast<int>(block.size()), codePage);
     if (format == "json") {
-      add(first ? "" : ",\n");
-      add(RecordAsJson(person));
+      text.Add(first ? "" : ",\n");
+      text.Add(RecordAsJson(person));
     } else if (format == "csv") {
-      add(CsvLine(CsvFromRecord(person)));
+      text.Add(CsvLine(CsvFromRecord(person)));
     } else {
-      add(WriteVCard(CardFromRecord(person, version), version));
+      text.Add(WriteVCard(CardFromRecord(person, version), version));
     }
     first = false;
   });
   if (format == "json") {
-    add("]\n");
+    text.Add("]\n");
   }
-  put(piece);
 }
 
 TVCardVersion VersionOption(const TArguments& arguments) {
@@ -97,21 +86,15 @@ int RunExport(const TArguments& arguments) {
     return 0;
   }
   if (!arguments.Values.contains("output")) {
-    WriteBookText(book, format, version, Print);
+    TTextPieces text(Print);
+    WriteBookText(book, format, version, text);
+    text.Finish();
     return 0;
   }
   const std::string output = arguments.Value("output");
-  const ReplaceResult written = ReplaceFile(output, [&](TFile& file) {
-    int failure = 0;
-    WriteBookText(book, format, version, [&](std::string_view piece) {
-      if (failure == 0) {
-        failure = WriteAll(file, piece);
-      }
-    });
-    return failure;
-  });
-  if (written.cause != 0) {
-    throw EBookError(FileErrorText(written.cause, 0, output));
+  if (int cause = WriteFileInPieces(
+          output, [&](TTextPieces& text) { WriteBookText(book, format, version, text); })) {
+    throw EBookError(FileErrorText(cause, 0, output));
   }
   return 0;
 }
