@@ -141,18 +141,21 @@ int TMyStringList::IndexOf(const std::string& key) const {
   return -1;
 }
 
-void TMyStringList::AddSorted(std::span<const std::string_view> keys,
-                              std::span<TObject* const> objects) {
+std::vector<int> TMyStringList::PlacesOfNewKeys(std::span<const std::string_view> keys) const {
   if (!sorted_) {
     throw EStoreListError(kSortedInsert);
   }
-  // Every place is found, and every key checked, before anything changes.
   std::vector<int> places(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (Find(keys[i], places[i]) || (i > 0 && CompareKeyText(keys[i - 1], keys[i]) >= 0)) {
       throw EStoreListError(kDuplicateKeys);
     }
   }
+  return places;
+}
+
+void TMyStringList::AddSorted(std::span<const std::string_view> keys,
+                              std::span<TObject* const> objects, std::span<const int> places) {
   const int added = static_cast<int>(keys.size());
   if (count_ + added > Capacity()) {
     items_.resize(static_cast<std::size_t>(count_ + added));
@@ -301,15 +304,15 @@ int TIndexList::AddEntry(std::string_view key, const TIndex& entry) {
   }
 }
 
-void TIndexList::AddEntries(std::span<const std::string_view> keys,
-                            std::span<const TIndex> entries) {
+void TIndexList::AddEntries(std::span<const std::string_view> keys, std::span<const TIndex> entries,
+                            std::span<const int> places) {
   std::vector<TObject*> placed;
   placed.reserve(entries.size());
   try {
     for (const TIndex& entry : entries) {
       placed.push_back(Place(entry));
     }
-    AddSorted(keys, placed);
+    AddSorted(keys, placed, places);
   } catch (...) {
     for (TObject* entry : placed) {
       Release(static_cast<TIndex*>(entry));

@@ -69,11 +69,15 @@ class TMyStringList : public TStrings {
   // As Add.
   int AddKey(std::string_view key);
   int IndexOf(const std::string& key) const override;
-  // Adds keys with their objects (keys[i] with objects[i]) to a sorted list in one pass: each
-  // key's place found by binary search, then every element moved once, however the keys
-  // interleave with the list's. keys must stand in ascending order, none equal to another or to
-  // a key of the list (EStoreListError 12 otherwise); after an error nothing has changed.
-  void AddSorted(std::span<const std::string_view> keys, std::span<TObject* const> objects);
+  // Where AddSorted puts keys in a sorted list, each found by binary search. keys must stand in
+  // ascending order, none equal to another or to a key of the list (EStoreListError 12
+  // otherwise).
+  std::vector<int> PlacesOfNewKeys(std::span<const std::string_view> keys) const;
+  // Adds keys with their objects (keys[i] with objects[i]) at places, as PlacesOfNewKeys gave
+  // them for the list as it stands, in one pass: every element moved once, however the keys
+  // interleave with the list's. After an error nothing has changed.
+  void AddSorted(std::span<const std::string_view> keys, std::span<TObject* const> objects,
+                 std::span<const int> places);
 
   // Binary search: true and the equal key's position, or false and the position of the first
   // greater key. Meaningful only while sorted.
@@ -158,8 +162,9 @@ class TIndexList : public TMyStringList {
   // Adds key with a copy of entry and returns the position. When the add fails the error passes
   // on.
   int AddEntry(std::string_view key, const TIndex& entry);
-  // Adds keys (as AddSorted takes them) with copies of entries.
-  void AddEntries(std::span<const std::string_view> keys, std::span<const TIndex> entries);
+  // Adds keys at places (as AddSorted takes them) with copies of entries.
+  void AddEntries(std::span<const std::string_view> keys, std::span<const TIndex> entries,
+                  std::span<const int> places);
   // Destroys the entry at index and removes its element.
   void Remove(int index);
   // Destroys every entry and empties the list.

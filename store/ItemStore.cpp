@@ -187,12 +187,17 @@ void TItemStore::AddItems(std::span<const TNewItem> items) {
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return CompareKeys(stored[a], stored[b], CodePage()) < 0;
   });
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    int position = 0;
-    if (index_.Find(stored[order[i]], position) ||
-        (i > 0 && CompareKeys(stored[order[i - 1]], stored[order[i]], CodePage()) == 0)) {
-      RaiseIndexError(kDuplicateKeys);
-    }
+  std::vector<std::string_view> keys;
+  keys.reserve(items.size());
+  for (const std::size_t i : order) {
+    keys.push_back(stored[i]);
+  }
+  // Every key is checked before anything is copied.
+  std::vector<int> places;
+  try {
+    places = index_.PlacesOfNewKeys(keys);
+  } catch (const EStoreListError&) {
+    RaiseIndexError(kDuplicateKeys);
   }
   // The blocks go to the end of the working data, in key order, before the index takes them.
   UseWorkingData();
@@ -200,9 +205,7 @@ void TItemStore::AddItems(std::span<const TNewItem> items) {
   if (failure != 0) {
     RaiseFileError(0, kNotAStoreFile);
   }
-  std::vector<std::string_view> keys;
   std::vector<TIndex> entries;
-  keys.reserve(items.size());
   entries.reserve(items.size());
   for (const std::size_t i : order) {
     const std::vector<std::uint8_t>& data = items[i].data;
@@ -212,12 +215,11 @@ void TItemStore::AddItems(std::span<const TNewItem> items) {
     if (size < 0 || !FitsDataSection(end, size) || !AppendBlock(end, data.data(), size)) {
       RaiseIndexError(kCannotExtend);
     }
-    keys.push_back(stored[i]);
     entries.emplace_back(static_cast<std::int32_t>(end), size);
     end += size;
   }
   try {
-    index_.AddEntries(keys, entries);
+    index_.AddEntries(keys, entries, places);
   } catch (const std::bad_alloc&) {
     RaiseIndexError(kIndexOutOfMemory);
   } catch (const std::exception&) {

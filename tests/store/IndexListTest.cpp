@@ -143,7 +143,7 @@ TEST_F(KeyList, KeysAddedInOnePassStandWhereAddsOneByOneWouldPutThem) {
     for (TObject& object : objects) {
       pointers.push_back(&object);
     }
-    list.AddSorted(c.keys, pointers);
+    list.AddSorted(c.keys, pointers, list.PlacesOfNewKeys(c.keys));
     EXPECT_EQ(list.ToVector(), c.list);
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
       int index = -1;
@@ -167,7 +167,7 @@ TEST_F(KeyList, KeysAddedInOnePassStandWhereAddsOneByOneWouldPutThem) {
   std::vector<std::string> rest(shuffled.begin() + 3000, shuffled.end());
   std::sort(rest.begin(), rest.end());
   const std::vector<std::string_view> keys(rest.begin(), rest.end());
-  list.AddSorted(keys, std::vector<TObject*>(keys.size()));
+  list.AddSorted(keys, std::vector<TObject*>(keys.size()), list.PlacesOfNewKeys(keys));
   EXPECT_EQ(list.ToVector(), all);
 }
 
@@ -176,9 +176,7 @@ TEST_F(KeyList, KeysForOnePassThatAreNotAscendingOrDistinctChangeNothing) {
       {"cy"}, {"Bob", "Al"}, {"Bob", "BOB"}, {"Al", "Eve", "Fay"}};
   for (const std::vector<std::string_view>& keys : refused) {
     TMyStringList list = Sorted({"Ann", "Cy", "Eve"});
-    EXPECT_EQ(ListError([&] { list.AddSorted(keys, std::vector<TObject*>(keys.size())); }),
-              kDuplicateKeys)
-        << keys[0];
+    EXPECT_EQ(ListError([&] { (void)list.PlacesOfNewKeys(keys); }), kDuplicateKeys) << keys[0];
     EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"Ann", "Cy", "Eve"})) << keys[0];
   }
 }
