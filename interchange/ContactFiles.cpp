@@ -76,10 +76,14 @@ TContactFile ReadContactFile(std::string_view bytes) {
   return file;  // moved out: returned from a lambda or through ?: it would copy every person
 }
 
+std::string VCardText(const TAddressRecord& record, TVCardVersion version) {
+  return WriteVCard(CardFromRecord(record, version), version);
+}
+
 std::string VCardFile(const std::vector<TAddressRecord>& records, TVCardVersion version) {
   std::string text;
   for (const TAddressRecord& record : records) {
-    text += WriteVCard(CardFromRecord(record, version), version);
+    text += VCardText(record, version);
   }
   return text;
 }

@@ -27,6 +27,8 @@ struct TContactFile {
 // UTF-8, or else Windows-1252; comma, semicolon or tab delimited). Never fails.
 TContactFile ReadContactFile(std::string_view bytes);
 
+// The record (UTF-8) as one card in version.
+std::string VCardText(const TAddressRecord& record, TVCardVersion version);
 // The records (UTF-8) as one vCard file in version, in their order.
 std::string VCardFile(const std::vector<TAddressRecord>& records, TVCardVersion version);
 // The file name of record's card in a vdir: its identifier and ".vcf".

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "interchange/ContactFiles.h"
-#include "interchange/ContactMapping.h"
 #include "interchange/Import.h"
 #include "platform/CodePage.h"
 #include "platform/Collation.h"
@@ -127,9 +126,8 @@ void TAddress::ExportBookasvCard1Click() {
   ReadChangedBook();
   // Written card by card as the people are read: a big book is never held as text whole.
   if (int cause = WriteFileInPieces(*name, [this](TTextPieces& text) {
-        ForEachStoredRecord([&](const TAddressRecord& person) {
-          text.Add(WriteVCard(CardFromRecord(person, TVCardVersion::k40), TVCardVersion::k40));
-        });
+        ForEachStoredRecord(
+            [&](const TAddressRecord& person) { text.Add(VCardText(person, TVCardVersion::k40)); });
       })) {
     ShowMessage(FileErrorText(cause, 0, *name));
   }

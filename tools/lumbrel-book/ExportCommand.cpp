@@ -7,7 +7,6 @@
 #include "ToolFiles.h"
 #include "ToolOutput.h"
 #include "interchange/ContactFiles.h"
-#include "interchange/ContactMapping.h"
 #include "interchange/Csv.h"
 #include "interchange/CsvContacts.h"
 #include "platform/WholeFiles.h"
@@ -36,7 +35,7 @@ void WriteBookText(TBook& book, const std::string& format, TVCardVersion version
     } else if (format == "csv") {
       text.Add(CsvLine(CsvFromRecord(person)));
     } else {
-      text.Add(WriteVCard(CardFromRecord(person, version), version));
+      text.Add(VCardText(person, version));
     }
     first = false;
   });
@@ -62,7 +61,7 @@ void WriteVdir(const std::string& folder, const std::vector<TAddressRecord>& peo
   std::vector<TNewFile> cards;
   cards.reserve(people.size());
   for (const TAddressRecord& person : people) {
-    cards.push_back({folder + "/" + VCardFileName(person), VCardFile({person}, version)});
+    cards.push_back({folder + "/" + VCardFileName(person), VCardText(person, version)});
   }
   WriteToolFiles(cards);
 }
