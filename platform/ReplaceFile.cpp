@@ -48,20 +48,13 @@ std::string ReplacePrefix(const std::string& path) {
 
 namespace {
 
-// Fills the temporary file name for target with write, syncs it when asked and gives it target's
-// permission bits; gives the failure cause, or 0.
-int FillTemporary(const std::string& name, const std::string& target, const FileWriter& write,
-                  bool sync, unsigned newFileMode) {
+// Opens the file name to write, does work on it and closes it; gives the first failure cause,
+// or 0.
+int WithOpenFile(const std::string& name, const FileWriter& work) {
   TFile file;
   int failure = file.Open(name, OpenMode::kReadWrite);
   if (failure == 0) {
-    failure = write(file);
-  }
-  if (failure == 0 && sync) {
-    failure = file.Sync();
-  }
-  if (failure == 0) {
-    failure = FileSystem().MatchPermissions(name, target, newFileMode);
+    failure = work(file);
   }
   if (int closed = file.Close(); failure == 0) {
     failure = closed;
@@ -69,17 +62,25 @@ int FillTemporary(const std::string& name, const std::string& target, const File
   return failure;
 }
 
+// Fills the temporary file name for target with write, syncs it when asked and gives it target's
+// permission bits; gives the failure cause, or 0.
+int FillTemporary(const std::string& name, const std::string& target, const FileWriter& write,
+                  bool sync, unsigned newFileMode) {
+  return WithOpenFile(name, [&](TFile& file) {
+    int failure = write(file);
+    if (failure == 0 && sync) {
+      failure = file.Sync();
+    }
+    if (failure == 0) {
+      failure = FileSystem().MatchPermissions(name, target, newFileMode);
+    }
+    return failure;
+  });
+}
+
 // Syncs the written file name to the disk; gives the failure cause, or 0.
 int SyncFile(const std::string& name) {
-  TFile file;
-  int failure = file.Open(name, OpenMode::kReadWrite);
-  if (failure == 0) {
-    failure = file.Sync();
-  }
-  if (int closed = file.Close(); failure == 0) {
-    failure = closed;
-  }
-  return failure;
+  return WithOpenFile(name, [](TFile& file) { return file.Sync(); });
 }
 
 }  // namespace
