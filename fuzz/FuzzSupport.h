@@ -29,6 +29,7 @@ namespace lumbrel::fuzzing {
 class UnsyncedFiles : public FileSystemApi {
  public:
   int Sync(int) override { return 0; }
+  void StartWriteOut(int) override {}
   int SyncFolder(const std::string&) override { return 0; }
 };
 

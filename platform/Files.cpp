@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace lumbrel {
@@ -250,6 +252,11 @@ int FileSystemApi::Sync(int fd) {
   return ::fsync(fd) != 0 ? FailureCauseOf(errno) : 0;
 }
 
+void FileSystemApi::StartWriteOut(int fd) {
+  // Offset and length 0: the whole file; pages already on their way are left as they are.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 int FileSystemApi::Truncate(int fd, long long length) {
   return ::ftruncate(fd, length) != 0 ? FailureCauseOf(errno) : 0;
 }
@@ -400,15 +407,17 @@ TFile::~TFile() {
   Close();
 }
 
-TFile::TFile(TFile&& other) noexcept : fd_(other.fd_) {
-  other.fd_ = -1;
-}
+TFile::TFile(TFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      writeOut_(std::exchange(other.writeOut_, false)),
+      notWrittenOut_(std::exchange(other.notWrittenOut_, 0)) {}
 
 TFile& TFile::operator=(TFile&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
+    fd_ = std::exchange(other.fd_, -1);
+    writeOut_ = std::exchange(other.writeOut_, false);
+    notWrittenOut_ = std::exchange(other.notWrittenOut_, 0);
   }
   return *this;
 }
@@ -422,12 +431,53 @@ int TFile::Open(const std::string& path, OpenMode mode) {
   return cause;
 }
 
+FileResult<std::size_t> TFile::Write(const void* buffer, std::size_t size) {
+  const FileResult<std::size_t> result = FileSystem().Write(fd_, buffer, size);
+  Written(result.value);
+  return result;
+}
+
+FileResult<std::size_t> TFile::CopyFrom(TFile& from, std::size_t size) {
+  if (!writeOut_) {
+    return FileSystem().CopyRange(from.fd_, fd_, size);
+  }
+  // In steps, so that the write-out starts between them.
+  std::size_t done = 0;
+  while (done < size) {
+    const std::size_t step = std::min(size - done, kWriteOutStep);
+    auto [copied, cause] = FileSystem().CopyRange(from.fd_, fd_, step);
+    done += copied;
+    Written(copied);
+    if (cause != 0) {
+      // Bytes have moved: the caller must not copy them again by reading and writing.
+      return {done, cause == kNoKernelCopy && done > 0 ? kDeviceError : cause};
+    }
+    if (copied < step) {
+      break;
+    }
+  }
+  return {done, 0};
+}
+
+void TFile::Written(std::size_t bytes) {
+  if (!writeOut_) {
+    return;
+  }
+  notWrittenOut_ += bytes;
+  if (notWrittenOut_ >= kWriteOutStep) {
+    FileSystem().StartWriteOut(fd_);
+    notWrittenOut_ %= kWriteOutStep;
+  }
+}
+
 int TFile::Close() {
   if (fd_ < 0) {
     return 0;
   }
   int cause = FileSystem().Close(fd_);
   fd_ = -1;
+  writeOut_ = false;
+  notWrittenOut_ = 0;
   return cause;
 }
 

@@ -113,6 +113,9 @@ class FileSystemApi {
   virtual FileResult<long long> SeekEnd(int fd);
   virtual FileResult<long long> Size(int fd);
   virtual int Sync(int fd);
+  // Starts writing the file's changed pages out to the disk and returns without waiting for
+  // them: a hint for a file that is synced later, so failures are left for the sync to report.
+  virtual void StartWriteOut(int fd);
   // Cuts the file to length bytes.
   virtual int Truncate(int fd, long long length);
   virtual int Close(int fd);
@@ -162,6 +165,10 @@ class ScopedFileSystem {
   FileSystemApi* previous_;
 };
 
+// How many bytes a file that is written out as written takes between two write-outs: large
+// enough for the disk's requests, small enough that the disk starts early.
+inline constexpr std::size_t kWriteOutStep = std::size_t{4} << 20;
+
 // An open file through FileSystem(), closed when the object goes. Results as FileSystemApi's.
 class TFile {
  public:
@@ -178,13 +185,13 @@ class TFile {
   FileResult<std::size_t> Read(void* buffer, std::size_t size) {
     return FileSystem().Read(fd_, buffer, size);
   }
-  FileResult<std::size_t> Write(const void* buffer, std::size_t size) {
-    return FileSystem().Write(fd_, buffer, size);
-  }
+  FileResult<std::size_t> Write(const void* buffer, std::size_t size);
   // Copies size bytes from from's position to this file's position (see CopyRange).
-  FileResult<std::size_t> CopyFrom(TFile& from, std::size_t size) {
-    return FileSystem().CopyRange(from.fd_, fd_, size);
-  }
+  FileResult<std::size_t> CopyFrom(TFile& from, std::size_t size);
+  // For a file that is synced once it is complete: from now on, every kWriteOutStep bytes
+  // written start going out to the disk (StartWriteOut). The disk then works while the rest is
+  // produced, and the sync waits for the last part only.
+  void WriteOutAsWritten() { writeOut_ = true; }
   FileResult<TMappedBytes> Map(long long offset, std::size_t size) {
     return FileSystem().Map(fd_, offset, size);
   }
@@ -197,7 +204,12 @@ class TFile {
   int Close();
 
  private:
+  // Counts bytes written, starting the write-out when another step is full.
+  void Written(std::size_t bytes);
+
   int fd_ = -1;
+  bool writeOut_ = false;
+  std::size_t notWrittenOut_ = 0;  // bytes written past the last step's end
 };
 
 // Path helpers; paths use '/'.

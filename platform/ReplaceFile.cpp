@@ -67,6 +67,9 @@ int WithOpenFile(const std::string& name, const FileWriter& work) {
 int FillTemporary(const std::string& name, const std::string& target, const FileWriter& write,
                   bool sync, unsigned newFileMode) {
   return WithOpenFile(name, [&](TFile& file) {
+    if (sync) {
+      file.WriteOutAsWritten();
+    }
     int failure = write(file);
     if (failure == 0 && sync) {
       failure = file.Sync();

@@ -4,12 +4,23 @@
 #include <filesystem>
 
 #include "platform/Files.h"
+#include "tests/platform/FailingFiles.h"
 #include "tests/platform/TestFiles.h"
 
 namespace lumbrel {
 namespace {
 
+using testing::FailingFiles;
 using testing::ScopedTempFolder;
+
+// Bytes that differ from place to place, so a piece copied twice or left out shows.
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+  }
+  return bytes;
+}
 
 TEST(FailureCause, ErrnoValuesMapToTheCausesTheUserIsTold) {
   struct Case {
@@ -125,6 +136,68 @@ TEST(Files, ACopyMovesBytesFromOnePositionToAnotherAndStopsAtTheSourcesEnd) {
   EXPECT_EQ(rest, 3u);
   to.Close();
   EXPECT_EQ(testing::ReadBytes(folder / "to"), "ab3456789");
+}
+
+// A file written out as written: 3 MiB written, then 10 MiB and 3 bytes copied.
+TEST(WriteOut, AFileWrittenOutAsWrittenStartsTheWriteOutAtEveryStepAndCopiesInSteps) {
+  ScopedTempFolder folder;
+  const std::string head = Pattern(3 << 20);
+  const std::string copied = Pattern((10 << 20) + 3);
+  testing::WriteBytes(folder / "from", copied);
+  for (const bool writeOut : {false, true}) {
+    FailingFiles files(FailingFiles::kCopy, 0, 0);
+    ScopedFileSystem scoped(files);
+    TFile from;
+    TFile to;
+    ASSERT_EQ(from.Open(folder / "from", OpenMode::kRead), 0);
+    ASSERT_EQ(to.Open(folder / "to", OpenMode::kCreate), 0);
+    if (writeOut) {
+      to.WriteOutAsWritten();
+    }
+    for (std::size_t at = 0; at < head.size(); at += 1 << 20) {
+      ASSERT_EQ(to.Write(head.data() + at, 1 << 20).value, std::size_t{1} << 20);
+    }
+    EXPECT_EQ(files.WriteOuts(), 0) << "not a step's worth yet";
+    const auto [count, cause] = to.CopyFrom(from, copied.size() + 100);
+    EXPECT_EQ(cause, 0);
+    EXPECT_EQ(count, copied.size());
+    ASSERT_EQ(to.Close(), 0);
+    EXPECT_EQ(testing::ReadBytes(folder / "to"), head + copied);
+    // 13 MiB and 3 bytes: a write-out at 4, 8 and 12 MiB.
+    EXPECT_EQ(files.WriteOuts(), writeOut ? 3 : 0);
+    EXPECT_EQ(files.LargestCopy(), writeOut ? kWriteOutStep : copied.size() + 100);
+  }
+}
+
+// A copy in steps that fails after its first step reports what moved, and never the cause that
+// has the caller copy everything again by reading and writing.
+TEST(WriteOut, ACopyInStepsThatFailsTellsHowMuchMovedAndWhy) {
+  struct Case {
+    int failingStep;
+    int cause;
+    std::size_t moved;
+    int reported;
+  };
+  const Case cases[] = {
+      {1, kNoKernelCopy, 0, kNoKernelCopy},
+      {2, kNoKernelCopy, kWriteOutStep, kDeviceError},
+      {2, kDriveFull, kWriteOutStep, kDriveFull},
+  };
+  ScopedTempFolder folder;
+  testing::WriteBytes(folder / "from", Pattern(3 * kWriteOutStep));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failingStep);
+    FailingFiles files(FailingFiles::kCopy, c.failingStep, c.cause);
+    ScopedFileSystem scoped(files);
+    TFile from;
+    TFile to;
+    ASSERT_EQ(from.Open(folder / "from", OpenMode::kRead), 0);
+    ASSERT_EQ(to.Open(folder / "to", OpenMode::kCreate), 0);
+    to.WriteOutAsWritten();
+    const auto [moved, cause] = to.CopyFrom(from, 3 * kWriteOutStep);
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_EQ(cause, c.reported);
+  }
 }
 
 TEST(TempNames, AreNewEmptyFilesWithThePrefixInTheTemporaryFolder) {

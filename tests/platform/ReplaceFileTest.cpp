@@ -216,6 +216,26 @@ TEST(ReplaceFiles, FilesInSeveralFoldersKeepTheirBitsOrArePrivate) {
   EXPECT_EQ(ReplaceFiles({}).cause, 0);
 }
 
+// The new file is synced before the rename: its pages start going out while the rest is written.
+TEST(ReplaceFile, ALargeNewFileStartsGoingToTheDiskWhileItIsWritten) {
+  ScopedTempFolder folder;
+  const std::string target = folder / "book.rir";
+  const std::string piece(1 << 20, 'x');
+  FailingFiles files(FailingFiles::kWrite, 0, 0);
+  ScopedFileSystem scoped(files);
+  const ReplaceResult result = ReplaceFile(target, [&](TFile& file) {
+    for (int i = 0; i < 9; ++i) {
+      if (int failure = WriteAll(file, piece)) {
+        return failure;
+      }
+    }
+    return 0;
+  });
+  EXPECT_EQ(result.cause, 0);
+  EXPECT_EQ(files.WriteOuts(), 2);  // at 4 and 8 MiB
+  EXPECT_EQ(fs::file_size(target), 9u << 20);
+}
+
 TEST(ReplaceFile, AWriterThatRaisesLeavesTheOldFileAndNoTemporary) {
   ScopedTempFolder folder;
   const std::string target = folder / "settings.reg";
