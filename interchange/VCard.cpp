@@ -155,6 +155,11 @@ class TLogicalLines {
   static bool Joins(TLogicalLine& line, std::string_view physical) {
     if (line.Text().ends_with('=') && line.IsQuotedPrintable()) {
       line.DropLast();
+      // A writer that ends a value with a soft line break must not take the card's end (and
+      // every card after it) into the value.
+      if (IsCardBoundaryLine(physical)) {
+        return false;
+      }
       line.Append(physical);
       return true;
     }
@@ -163,6 +168,11 @@ class TLogicalLines {
       return true;
     }
     return physical.empty();
+  }
+
+  static bool IsCardBoundaryLine(std::string_view physical) {
+    const std::string upper = Uppered(physical);
+    return upper == "BEGIN:VCARD" || upper == "END:VCARD";
   }
 
   TPhysicalLines physical_;

@@ -112,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "BEGIN:VCARD\r\nNOTE;ENCODING=QUOTED-\r\n PRINTABLE:a=3D=\r\nb=\r\nc\r\n"
                   "X:d=\r\nEND:VCARD\r\n",
                   {"line 1 v: NOTE=a=bc X=d="}},
+        CardsCase{"a value that ends in a soft line break stops at END and BEGIN lines",
+                  "BEGIN:VCARD\r\nNOTE;QUOTED-PRINTABLE:a=\r\nend:vcard\r\n"
+                  "BEGIN:VCARD\r\nFN:B\r\nNOTE;ENCODING=QUOTED-PRINTABLE:c=\r\n"
+                  "BEGIN:VCARD\r\nFN:C\r\nEND:VCARD\r\nEND:VCARD\r\n",
+                  {"line 1 v: NOTE=a", "line 4 v: FN=B NOTE=c"}},
         CardsCase{"a nested card is left out and its outer card goes on",
                   "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Boss\r\nAGENT:\r\n"
                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Agent\r\nEND:VCARD\r\n"
