@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/Charsets.h"
 
@@ -413,12 +414,20 @@ void ReadVCards(std::string_view bytes, const std::function<void(const TVCard&)>
   TLogicalLine line;
   TVCard card;    // one for all cards, so that its vector of properties keeps its room
   int depth = 0;  // cards inside cards (AGENT of version 2.1) are skipped
+  bool afterAgent = false;
   while (lines.Next(line)) {
     std::optional<TVCardProperty> property = ParseContentLine(line);
     if (!property) {
       continue;
     }
+    const bool agentCard = std::exchange(afterAgent, property->Name == "AGENT");
     if (IsCardBoundary(*property, "BEGIN")) {
+      // Only an AGENT's card stands inside a card; any other BEGIN means the open card lacks
+      // its END, and it ends here rather than taking every card after it.
+      if (depth > 0 && !agentCard) {
+        onCard(card);
+        depth = 0;
+      }
       if (depth++ == 0) {
         card.Version.clear();
         card.Properties.clear();

@@ -115,16 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         CardsCase{"a value that ends in a soft line break stops at END and BEGIN lines",
                   "BEGIN:VCARD\r\nNOTE;QUOTED-PRINTABLE:a=\r\nend:vcard\r\n"
                   "BEGIN:VCARD\r\nFN:B\r\nNOTE;ENCODING=QUOTED-PRINTABLE:c=\r\n"
-                  "BEGIN:VCARD\r\nFN:C\r\nEND:VCARD\r\nEND:VCARD\r\n",
-                  {"line 1 v: NOTE=a", "line 4 v: FN=B NOTE=c"}},
+                  "BEGIN:VCARD\r\nFN:C\r\nEND:VCARD\r\n",
+                  {"line 1 v: NOTE=a", "line 4 v: FN=B NOTE=c", "line 7 v: FN=C"}},
         CardsCase{"a nested card is left out and its outer card goes on",
                   "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Boss\r\nAGENT:\r\n"
                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Agent\r\nEND:VCARD\r\n"
                   "TEL:1\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Next\r\nEND:VCARD\r\n",
                   {"line 1 v2.1: FN=Boss AGENT= TEL=1", "line 11 v: FN=Next"}},
         CardsCase{"bytes that end inside a nested card end both",
-                  "BEGIN:VCARD\r\nFN:A\r\nBEGIN:VCARD\r\nFN:B\r\n",
-                  {"line 1 v: FN=A"}}),
+                  "BEGIN:VCARD\r\nFN:A\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:B\r\n",
+                  {"line 1 v: FN=A AGENT="}},
+        CardsCase{"a card without its END ends where the next card begins",
+                  "BEGIN:VCARD\r\nFN:A\r\nBEGIN:VCARD\r\nFN:B\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nFN:C\r\nEND:VCARD\r\n",
+                  {"line 1 v: FN=A", "line 3 v: FN=B", "line 6 v: FN=C"}}),
     TableCaseName());
 
 TEST(VCardSyntaxTest, LongLinesAreFoldedAt75OctetsWithoutSplittingACharacter) {
