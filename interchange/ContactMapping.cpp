@@ -156,15 +156,6 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view separ
   return text;
 }
 
-std::string WithCrLf(const std::string& text) {
-  std::string result;
-  const std::vector<std::string> lines = SplitLines(text);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    result += (i > 0 ? "\r\n" : "") + lines[i];
-  }
-  return result;
-}
-
 std::string OnOneLine(const std::string& text) {
   return Joined(SplitLines(text), " ");
 }
@@ -341,6 +332,15 @@ std::optional<TVCardProperty> NoteLineProperty(const std::string& line) {
 }
 
 }  // namespace
+
+std::string WithCrLf(const std::string& text) {
+  std::string result;
+  const std::vector<std::string> lines = SplitLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    result += (i > 0 ? "\r\n" : "") + lines[i];
+  }
+  return result;
+}
 
 TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties) {
   TCardReader card(properties);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "address/AddressRecord.h"
@@ -33,6 +34,9 @@ TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties);
 
 // Makes the line breaks in the single-line fields (all but Notes) blanks.
 void KeepFieldsOnOneLine(TAddressRecord& record);
+
+// text with each line break (CR LF, LF or CR) as CR LF, the way a record's Notes holds them.
+std::string WithCrLf(const std::string& text);
 
 // The properties of the card that stands for record (without BEGIN, VERSION and END); its UID
 // is uid, or when that is empty the person's name-based identifier, as a URN for version 4.0.

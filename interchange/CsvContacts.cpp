@@ -286,6 +286,7 @@ TAddressRecord RecordFromOwnColumns(const TCsvRow& header, const TCsvRow& row) {
       record.*field->Member = row[i];
     }
   }
+  record.Notes = WithCrLf(record.Notes);
   return record;
 }
 

@@ -126,6 +126,25 @@ TEST(CsvTest, OurOwnExportReadsBackFieldForField) {
   EXPECT_EQ(file.People[1].Where, "row 3");
 }
 
+// A spreadsheet that saves the table again writes line breaks as it likes; the record keeps
+// them as CR LF.
+TEST(CsvTest, LineBreaksInNotesAreStoredAsCrLf) {
+  for (const char* header : {"Name,HomeAddress1,Notes", "Name,Home Street,Notes"}) {
+    const TContactFile file = ReadContactFile(std::string(header) +
+                                              "\n"
+                                              "Lf,x,\"a\nb\"\n"
+                                              "Cr,x,\"a\rb\"\n"
+                                              "CrLf,x,\"a\r\nb\"\n"
+                                              "Mixed,x,\"a\n\nb\r\"\n");
+    ASSERT_EQ(file.People.size(), 4u) << header;
+    for (const auto& [person, notes] : std::vector<std::pair<std::size_t, std::string>>{
+             {0, "a\r\nb"}, {1, "a\r\nb"}, {2, "a\r\nb"}, {3, "a\r\n\r\nb\r\n"}}) {
+      EXPECT_EQ(file.People[person].Record.Notes, notes)
+          << header << ", " << file.People[person].Record.Name;
+    }
+  }
+}
+
 TEST(CsvTest, EmptyRowsAreLeftOutAndARowWithoutANameIsReported) {
   const TContactFile file =
       ReadContactFile("First Name,Last Name,Home Phone\r\n,,\r\nAl,,\r\n,,123\r\n");
