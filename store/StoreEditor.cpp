@@ -39,6 +39,10 @@ TStoreEditor::TStoreEditor(std::string fileName, bool create, std::chrono::milli
   }
   // Read shared: other writers are kept out by the lock, readers need not be.
   old_.emplace(fileName_, OpenMode::kReadShared);
+  // The replace would put a new file in its place; a store refuses it as it opens it to write.
+  if (!FileSystem().CanWrite(fileName_)) {
+    RaiseFileError(kAccessDenied, 0);
+  }
   for (int i = 0; i < old_->Count(); ++i) {
     items_.Append({old_->Key(i), old_->Place(i)});
   }

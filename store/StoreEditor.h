@@ -25,7 +25,8 @@ class TStoreEditor {
   // Takes the book's lock, waiting up to lockWait for another writer to finish (then
   // EStoreFileError 6), and opens fileName; when it does not exist and create is set, starts an
   // empty store that Commit creates. Errors as TStoreReader's; a missing file without create is
-  // EStoreFileError 1.
+  // EStoreFileError 1, a file this user may not write (read-only) EStoreFileError 6, as a store
+  // gives them.
   TStoreEditor(std::string fileName, bool create,
                std::chrono::milliseconds lockWait = kBookLockWait);
 

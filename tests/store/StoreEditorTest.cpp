@@ -199,6 +199,33 @@ TEST_F(StoreEditorTest, AMissingBookIsCreatedOnlyWhenAskedAndOnlyOnCommit) {
   EXPECT_EQ(ReadBytes(Book()), kStoredExampleBook);
 }
 
+// A read-only book is refused as the window's store refuses it, before anything is changed or
+// written; where there is no book yet, one is made.
+TEST_F(StoreEditorTest, AReadOnlyBookIsRefusedAndLeftAsItWas) {
+  testing::FaultyFileSystem files;
+  files.readOnly = "book.rir";
+  ScopedFileSystem seam(files);
+  WriteBytes(Book(), kExampleBook);
+  for (const bool create : {false, true}) {
+    SCOPED_TRACE(create ? "create" : "change");
+    try {
+      TStoreEditor editor(Book(), create);
+      ADD_FAILURE() << "opened";
+    } catch (const EStoreFileError& error) {
+      EXPECT_EQ(error.Number(), kFileInUse);
+      EXPECT_EQ(error.Message(), "The file " + Book() + " seems to be in use by another program");
+    }
+    EXPECT_EQ(ReadBytes(Book()), kExampleBook);
+    EXPECT_EQ(BookFolderFiles(), std::vector<std::string>{"book.rir"});
+  }
+  std::filesystem::remove(Book());
+  TStoreEditor editor(Book(), true);
+  editor.Add("Bob", Block(std::string("c\0", 2)));
+  editor.Add("Ann", Block(std::string("ab\0", 3)));
+  EXPECT_EQ(editor.Commit(), Book());
+  EXPECT_EQ(ReadBytes(Book()), kStoredExampleBook);
+}
+
 TEST_F(StoreEditorTest, ABookChangedOnDiskMeanwhileIsLeftAloneAndTheNewOneWrittenBeside) {
   WriteBytes(Book(), kExampleBook);
   TStoreEditor editor(Book(), false);

@@ -182,6 +182,7 @@ class FaultyFileSystem : public FileSystemApi {
   std::string failOpen;        // opens of files whose name begins with this fail...
   int openCause = kDriveFull;  // ...with this cause
   long long fakeEnd = -1;      // when set, the end every SeekEnd reports
+  std::string readOnly;        // the file of this name cannot be written
   int writes = 0;
 
   FileResult<int> Open(const std::string& path, OpenMode mode) override {
@@ -203,6 +204,9 @@ class FaultyFileSystem : public FileSystemApi {
                              : FileSystemApi::Write(fd, buffer, shortWrite);
     }
     return FileSystemApi::Write(fd, buffer, size);
+  }
+  bool CanWrite(const std::string& path) override {
+    return NamePartOf(path) != readOnly && FileSystemApi::CanWrite(path);
   }
   int Rename(const std::string& from, const std::string& to) override {
     return failRename ? kAccessDenied : FileSystemApi::Rename(from, to);
