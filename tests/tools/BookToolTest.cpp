@@ -395,6 +395,28 @@ TEST_F(BookToolTest, AMissingBookIsReportedAndOnlyAddCreatesOne) {
   EXPECT_EQ(Done({"list", missing + ".RIR"}), "Ann\n");
 }
 
+// A folder on the book's path that is missing, or that is a file, is told apart from a missing
+// book by every command, as the store tells them apart.
+TEST_F(BookToolTest, AMissingFolderOnTheBooksPathIsReportedAsSuchByEveryCommand) {
+  const std::string file = folder_ / "f.txt";
+  WriteBytes(file, "text");
+  const std::vector<std::vector<std::string>> commands = {
+      {"list"}, {"show", "Ann"}, {"check"},         {"set", "Ann", "--HomePhone", "1"},
+      {"pack"}, {"add", "Ann"},  {"delete", "Ann"},
+  };
+  for (const std::string& book : {folder_ / "nodir/x", file + "/x"}) {
+    for (std::vector<std::string> words : commands) {
+      words.insert(words.begin() + 1, book);
+      SCOPED_TRACE(words[0] + " " + book);
+      ToolRun run = Tool(words);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "lumbrel-book: The drive you are trying to access is not ready\n");
+    }
+  }
+  EXPECT_FALSE(Exists(folder_ / "nodir"));
+  EXPECT_EQ(ReadBytes(file), "text");
+}
+
 TEST_F(BookToolTest, DamagedBooksAreReportedByCheckAndNeverCrashTheOtherCommands) {
   const std::string data = NameBlock("Ann") + NameBlock("Bob");
   std::string shortData = BookBytes(data, {{"Bob", 25, 25}, {"Ann", 0, 25}});

@@ -29,8 +29,13 @@ auto TBook::Guarded(Work&& work) {
 }
 
 TBook::TBook(std::string fileName, TBookAccess access) : fileName_(std::move(fileName)) {
-  if (access != TBookAccess::kCreate && !FileSystem().Exists(fileName_)) {
-    throw EBookError(StoreMessageText(kFileNotFound, fileName_));
+  // Before the editor takes the book's lock, which would make a lock file beside a missing book.
+  // The open tells a missing book from a missing folder on its path, as the store does.
+  if (access != TBookAccess::kCreate) {
+    TFile file;
+    if (int cause = file.Open(fileName_, OpenMode::kReadSnapshot)) {
+      throw EBookError(FileErrorText(cause, 0, fileName_));
+    }
   }
   Guarded([&] {
     if (access == TBookAccess::kRead) {

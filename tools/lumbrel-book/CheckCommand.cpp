@@ -12,9 +12,6 @@ namespace {
 
 // The whole of the book's file, read directly: no working files, nothing written.
 std::string ReadBookFile(const std::string& fileName) {
-  if (!FileSystem().Exists(fileName)) {
-    throw EBookError(StoreMessageText(kFileNotFound, fileName));
-  }
   TFile file;
   if (int cause = file.Open(fileName, OpenMode::kReadShared)) {
     throw EBookError(FileErrorText(cause, 0, fileName));
