@@ -171,7 +171,7 @@ std::string FieldText(const TVCardProperty& property) {
     return Joined(ComponentsOf(property), ", ");
   }
   std::string text = TextOf(property);
-  if (property.Name == "TEL" && text.compare(0, 4, "tel:") == 0) {
+  if (property.Name == "TEL" && Lowered(std::string_view(text).substr(0, 4)) == "tel:") {
     const std::size_t parameters = text.find(';');
     text = text.substr(4, parameters == std::string::npos ? parameters : parameters - 4);
   }
@@ -185,23 +185,20 @@ class TCardReader {
   explicit TCardReader(const std::vector<TVCardProperty>& properties)
       : properties_(properties), taken_(properties.size(), false) {
     types_.reserve(properties.size());
+    preferences_.reserve(properties.size());
     for (const TVCardProperty& property : properties) {
       types_.push_back(TypesOf(property));
+      preferences_.push_back(PreferenceOf(property));
     }
   }
 
-  // The first property of kind not taken yet that is marked preferred, else the first.
+  // The most preferred property of kind not taken yet, the first of equals.
   const TVCardProperty* Take(const TPropertyKind& kind) {
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < properties_.size(); ++i) {
-      if (!taken_[i] && Matches(properties_[i], types_[i], kind)) {
-        if (types_[i].contains("pref")) {
-          found = i;
-          break;
-        }
-        if (!found) {
-          found = i;
-        }
+      if (!taken_[i] && Matches(properties_[i], types_[i], kind) &&
+          (!found || preferences_[i] < preferences_[*found])) {
+        found = i;
       }
     }
     if (!found) {
@@ -249,6 +246,7 @@ class TCardReader {
  private:
   const std::vector<TVCardProperty>& properties_;
   std::vector<std::set<std::string>> types_;
+  std::vector<int> preferences_;
   std::vector<bool> taken_;
 };
 
@@ -331,6 +329,32 @@ std::optional<TVCardProperty> NoteLineProperty(const std::string& line) {
   return std::nullopt;
 }
 
+bool IsEmpty(const TAddressSlot& slot, const TAddressRecord& record) {
+  return (record.*slot.PostalCode).empty() &&
+         std::all_of(slot.Lines.begin(), slot.Lines.end(),
+                     [&](TField line) { return (record.*line).empty(); });
+}
+
+// Whether reading a card would take property into a field that record leaves empty.
+bool FillsAnEmptyField(const TVCardProperty& property, const TAddressRecord& record) {
+  const std::set<std::string> types = TypesOf(property);
+  auto matchesAny = [&](const std::vector<TPropertyKind>& kinds) {
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [&](const TPropertyKind& kind) { return Matches(property, types, kind); });
+  };
+  for (const TFieldSlot& slot : FieldSlots()) {
+    if ((record.*slot.Field).empty() && matchesAny(slot.Fallbacks)) {
+      return true;
+    }
+  }
+  for (const TAddressSlot& slot : AddressSlots()) {
+    if (IsEmpty(slot, record) && matchesAny(slot.Fallbacks)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string WithCrLf(const std::string& text) {
@@ -353,7 +377,9 @@ TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties) {
     record.Name = TextOf(*fn);
   }
   if (record.Name.empty()) {
-    record.Name = Joined({Part(name, kGiven), Part(name, kFamily)}, " ");
+    record.Name = Joined(
+        {Part(name, kGiven), Part(name, kAdditional), Part(name, kFamily), Part(name, kSuffix)},
+        " ");
   }
   if (record.Name.empty()) {
     record.Name = record.BusinessAddress1;
@@ -412,26 +438,27 @@ std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardV
     }
   }
   for (const TAddressSlot& slot : AddressSlots()) {
-    bool empty = (record.*slot.PostalCode).empty();
-    for (TField line : slot.Lines) {
-      empty = empty && (record.*line).empty();
-    }
-    if (!empty) {
+    if (!IsEmpty(slot, record)) {
       card.push_back(WrittenAddress(slot, record));
     }
   }
-  std::vector<std::string> noteLines;
+  // The notes' last lines that stand for properties go out as those properties, as far as the
+  // card reads back as the record: reading puts such lines after the note, and takes a property
+  // into a field that is empty.
+  const std::vector<std::string> lines = SplitLines(record.Notes);
+  std::size_t noteEnd = lines.size();
   std::vector<TVCardProperty> labelled;
-  for (const std::string& line : SplitLines(record.Notes)) {
-    if (std::optional<TVCardProperty> property = NoteLineProperty(line)) {
-      labelled.push_back(std::move(*property));
-    } else {
-      noteLines.push_back(line);
+  while (noteEnd > 0) {
+    std::optional<TVCardProperty> property = NoteLineProperty(lines[noteEnd - 1]);
+    if (!property || FillsAnEmptyField(*property, record)) {
+      break;
     }
+    labelled.insert(labelled.begin(), std::move(*property));
+    --noteEnd;
   }
   std::string note;
-  for (std::size_t i = 0; i < noteLines.size(); ++i) {
-    note += (i > 0 ? "\n" : "") + noteLines[i];
+  for (std::size_t i = 0; i < noteEnd; ++i) {
+    note += (i > 0 ? "\n" : "") + lines[i];
   }
   if (!note.empty()) {
     card.push_back(TextProperty("NOTE", {}, note));

@@ -11,7 +11,7 @@ namespace lumbrel {
 // The mapping between a person's record and a card, one table used both ways. Records here
 // hold UTF-8 text, Notes with CR LF line breaks; converting to a book's text is the caller's.
 //
-// Name          FN; else N given + family; else ORG
+// Name          FN; else N's given, additional and family names and suffix; else ORG
 // Title         N honorific prefix
 // HomeAddress   ADR of type home (else the first without home or work): street (a line each),
 //   1-4, 5      extended, locality, region and country in lines 1 to 4; postal code in line 5

@@ -1,6 +1,7 @@
 #include "interchange/VCard.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -22,12 +23,6 @@ char Lower(char c) {
 std::string Uppered(std::string_view text) {
   std::string result(text);
   std::transform(result.begin(), result.end(), result.begin(), Upper);
-  return result;
-}
-
-std::string Lowered(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), Lower);
   return result;
 }
 
@@ -398,6 +393,12 @@ bool HasBeginLine(std::string_view bytes, bool firstOnly) {
 
 }  // namespace
 
+std::string Lowered(std::string_view text) {
+  std::string result(text);
+  std::transform(result.begin(), result.end(), result.begin(), Lower);
+  return result;
+}
+
 bool LooksLikeVCard(std::string_view bytes) {
   return HasBeginLine(bytes, false);
 }
@@ -468,6 +469,28 @@ std::set<std::string> TypesOf(const TVCardProperty& property) {
     }
   }
   return types;
+}
+
+int PreferenceOf(const TVCardProperty& property) {
+  int preference = kNotPreferred;
+  for (const TVCardParameter& parameter : property.Parameters) {
+    if (parameter.Name == "PREF") {
+      // A bare PREF (2.1) or one that is no number is taken as the first choice.
+      int value = 0;
+      const auto [end, error] = std::from_chars(
+          parameter.Value.data(), parameter.Value.data() + parameter.Value.size(), value);
+      const bool number =
+          error == std::errc() && end == parameter.Value.data() + parameter.Value.size();
+      preference = std::min(preference, number ? std::clamp(value, 1, kNotPreferred - 1) : 1);
+    } else if (parameter.Name == "TYPE") {
+      for (std::string_view type : SplitOutsideQuotes(parameter.Value, ',')) {
+        if (Lowered(type) == "pref") {
+          preference = 1;
+        }
+      }
+    }
+  }
+  return preference;
 }
 
 std::string TextOf(const TVCardProperty& property) {

@@ -48,7 +48,14 @@ void ReadVCards(std::string_view bytes, const std::function<void(const TVCard&)>
 std::vector<TVCard> ReadVCards(std::string_view bytes);
 
 // The TYPE values of property in lower case, with a PREF parameter of version 4.0 as "pref".
+// text with its ASCII letters in lower case, as types and URI schemes are compared.
+std::string Lowered(std::string_view text);
 std::set<std::string> TypesOf(const TVCardProperty& property);
+// How much the property is preferred: 1 (the first choice) to 100 as its PREF of version 4.0
+// says, 1 for a PREF without a number and for the type pref of 3.0; kNotPreferred without
+// either.
+inline constexpr int kNotPreferred = 101;
+int PreferenceOf(const TVCardProperty& property);
 // The value with its escapes undone (\n and \N as a line break, \, \; \\ as the character).
 std::string TextOf(const TVCardProperty& property);
 // A structured value (N, ADR, ORG) split at its unescaped semicolons, escapes undone.

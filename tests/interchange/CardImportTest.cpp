@@ -125,9 +125,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Notes",
                    "E-mail: amazing.grace@example.org\r\nPager: 212 555 0100\r\n"
                    "Web page: https://example.org/grace"}}},
+        CardCase{"the lowest PREF is the first choice; a tel URI's scheme in capitals",
+                 "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Pref Test\r\n"
+                 "EMAIL;PREF=2:second@example.com\r\nEMAIL;PREF=1:first@example.com\r\n"
+                 "TEL;TYPE=home;PREF=30:333\r\nTEL;TYPE=home;PREF=4:111\r\n"
+                 "TEL;VALUE=uri;TYPE=work:TEL:+46-8-999\r\nEND:VCARD\r\n",
+                 {{"Name", "Pref Test"},
+                  {"HomePhone", "111"},
+                  {"HomeEMail", "first@example.com"},
+                  {"BusinessPhone", "+46-8-999"},
+                  {"Notes", "E-mail: second@example.com\r\nPhone: 333"}}},
         CardCase{"a card without FN is named by N, given name first",
                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nEND:VCARD\r\n",
                  {{"Name", "Jane Doe"}}},
+        CardCase{"a middle name and a suffix of N are part of the name",
+                 "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Smith;John;Quincy;Dr.;Jr.\r\nEND:VCARD\r\n",
+                 {{"Name", "John Quincy Smith Jr."}, {"Title", "Dr."}}},
         CardCase{"a card of a firm is named by ORG; a number without type is the home phone",
                  "BEGIN:VCARD\r\nVERSION:3.0\r\nORG:Widgets Ltd;Sales\r\nTEL:0800 123\r\n"
                  "END:VCARD\r\n",
@@ -211,12 +224,37 @@ TEST_P(CardRoundTripTest, AnExportedRecordReadsBackWithTheSameFields) {
                                     {"HomeAddress2", "only the second line"},
                                     {"BusinessAddress4", "only line four"},
                                     {"BusinessEMail", "gap@example.com"}});
-  const std::vector<TAddressRecord> records = {EveryField(), gaps, RecordWith({{"Name", "Solo"}})};
+  // Lines that stand for properties, with the fields they would fill empty, amid other lines
+  // and after a line break at the end.
+  TAddressRecord labelled = RecordWith(
+      {{"Name", "Ann Lee"},
+       {"Notes",
+        "Mobile: 07700 900123\r\nE-mail: ann@example.org\r\nAddress: 1 High St, Leeds\r\n"
+        "likes tea\r\nBirthday: 1990-01-02\r\nlast\r\nNickname: Sea\r\n"}});
+  const std::vector<TAddressRecord> records = {EveryField(), gaps, labelled,
+                                               RecordWith({{"Name", "Solo"}})};
   const TContactFile file = ReadContactFile(VCardFile(records, GetParam()));
   ASSERT_EQ(file.People.size(), records.size());
   for (std::size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(FilledFields(file.People[i].Record), FilledFields(records[i]));
   }
+}
+
+// Other programs see the labelled lines as properties where reading the card back allows it.
+TEST(CardExportTest, LabelledNoteLinesGoOutAsPropertiesUnlessAnEmptyFieldWouldTakeThem) {
+  const std::string full = VCardFile({EveryField()}, TVCardVersion::k40);
+  for (const char* property :
+       {"\r\nTEL;TYPE=cell:087 123 4567\r\n", "\r\nBDAY:1975-11-30\r\n", "\r\nNICKNAME:Zo\r\n"}) {
+    EXPECT_NE(full.find(property), std::string::npos) << property;
+  }
+  EXPECT_EQ(full.find("Mobile: "), std::string::npos);
+  // No home phone: the mobile would become it, so it stays in the note, and so does every line
+  // before it.
+  const std::string noPhone = VCardFile(
+      {RecordWith({{"Name", "Bo"}, {"Notes", "Nickname: B\r\nMobile: 2\r\nBirthday: 2000-01-01"}})},
+      TVCardVersion::k40);
+  EXPECT_NE(noPhone.find("NOTE:Nickname: B\\nMobile: 2\r\nBDAY:2000-01-01\r\n"), std::string::npos)
+      << noPhone;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVersions, CardRoundTripTest,
