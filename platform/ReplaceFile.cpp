@@ -1,6 +1,7 @@
 #include "platform/ReplaceFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <deque>
 #include <set>
@@ -47,6 +48,15 @@ std::string ReplacePrefix(const std::string& path) {
 }
 
 namespace {
+
+// The file at the end of path's chain of symbolic links, which the replace renames over; ELOOP's
+// cause when the chain does not end (a loop, or more links than the kernel follows), for a rename
+// over a link would put the new file in the link's place.
+FileResult<std::string> ReplaceTarget(const std::string& path) {
+  std::string target = ResolveLinks(path);
+  const int cause = FileSystem().LinkTarget(target).empty() ? 0 : FailureCauseOf(ELOOP);
+  return {std::move(target), cause};
+}
 
 // Opens the file name to write, does work on it and closes it; gives the first failure cause,
 // or 0.
@@ -95,7 +105,10 @@ int WriteAll(TFile& file, std::string_view bytes) {
 
 ReplaceResult ReplaceFile(const std::string& path, const FileWriter& write, unsigned newFileMode) {
   FileSystemApi& files = FileSystem();
-  const std::string target = ResolveLinks(path);
+  const auto [target, unresolved] = ReplaceTarget(path);
+  if (unresolved != 0) {
+    return {unresolved, ReplaceStep::kLinks};
+  }
   const std::string folder = FolderOf(target);
   auto [name, cause] = files.MakeTempName(ReplacePrefix(target), folder);
   if (cause != 0) {
@@ -123,7 +136,11 @@ ReplaceFilesResult ReplaceFiles(const std::vector<TNewFile>& files, unsigned new
     std::vector<std::string> targets;
     std::deque<TemporaryFile> temporaries;  // each removed when it goes, unless renamed
     for (std::size_t i = first; i < end; ++i) {
-      const std::string& target = targets.emplace_back(ResolveLinks(files[i].path));
+      auto [resolved, unresolved] = ReplaceTarget(files[i].path);
+      if (unresolved != 0) {
+        return {unresolved, ReplaceStep::kLinks, files[i].path};
+      }
+      const std::string& target = targets.emplace_back(std::move(resolved));
       auto [name, cause] = system.MakeTempName(ReplacePrefix(target), FolderOf(target));
       if (cause != 0) {
         return {cause, ReplaceStep::kTemporary, files[i].path};

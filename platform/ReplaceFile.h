@@ -13,6 +13,7 @@ namespace lumbrel {
 // The step of ReplaceFile that failed.
 enum class ReplaceStep {
   kNone,
+  kLinks,       // the target's chain of symbolic links does not end (a loop); nothing was made
   kTemporary,   // no temporary file could be made beside the target
   kWrite,       // writing, syncing or closing the new file
   kRename,      // putting the new file in the target's place
@@ -38,8 +39,8 @@ inline constexpr unsigned kPrivateFileMode = 0600;
 // and renamed over the target, and the folder is synced. Whatever fails, and wherever the program
 // stops, path names the old file or the new one whole, and no temporary file is left behind (except
 // after a crash). A symbolic link is written through: the file at the end of its chain is replaced
-// (created, when the link dangles), and the link stays. Every file operation goes through
-// FileSystem().
+// (created, when the link dangles), and the link stays; a chain that does not end (a loop) fails
+// with ELOOP's cause. Every file operation goes through FileSystem().
 ReplaceResult ReplaceFile(const std::string& path, const FileWriter& write,
                           unsigned newFileMode = kPrivateFileMode);
 

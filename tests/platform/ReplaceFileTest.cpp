@@ -310,6 +310,41 @@ TEST(ReplaceFile, ASymbolicLinkIsWrittenThroughAndStaysALink) {
   }
 }
 
+// A chain of links that does not end is no file to write through: both replaces fail with the
+// loop's cause before anything is written, and the links stay as they were.
+TEST(ReplaceFile, ALoopOfLinksFailsAndStaysALoop) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it points at
+    std::vector<std::string> left;                           // the names in the folder after
+  } cases[] = {
+      {"loop of two",
+       {{"book.rir", "other.rir"}, {"other.rir", "book.rir"}},
+       {"book.rir", "card.vcf", "other.rir", "work"}},
+      {"link to itself", {{"book.rir", "book.rir"}}, {"book.rir", "card.vcf", "work"}},
+  };
+  for (const auto& c : cases) {
+    ScopedTempFolder folder;
+    for (const auto& [link, pointsAt] : c.links) {
+      fs::create_symlink(pointsAt, folder / link);
+    }
+    WriteBytes(folder / "card.vcf", "old");
+    const ReplaceResult one = ReplaceFile(folder / "book.rir", WriteNewContent);
+    EXPECT_EQ(one.cause, ELOOP) << c.name;
+    EXPECT_EQ(one.failed, ReplaceStep::kLinks) << c.name;
+    const ReplaceFilesResult many =
+        ReplaceFiles({{folder / "card.vcf", "new"}, {folder / "book.rir", "new"}});
+    EXPECT_EQ(many.cause, ELOOP) << c.name;
+    EXPECT_EQ(many.failed, ReplaceStep::kLinks) << c.name;
+    EXPECT_EQ(many.path, folder / "book.rir") << c.name;
+    EXPECT_EQ(ReadBytes(folder / "card.vcf"), "old") << c.name << ": its group is not renamed";
+    for (const auto& [link, pointsAt] : c.links) {
+      EXPECT_EQ(fs::read_symlink(folder / link), pointsAt) << c.name;
+    }
+    EXPECT_EQ(FilesIn(folder.Path()), c.left) << c.name;
+  }
+}
+
 TEST(ReplaceFile, TemporaryNamesFitBesideTheLongestFileName) {
   const std::string accents = "\xC3\xA9";  // é, two bytes
   std::string accented;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -415,6 +417,27 @@ TEST_F(BookToolTest, AMissingFolderOnTheBooksPathIsReportedAsSuchByEveryCommand)
   }
   EXPECT_FALSE(Exists(folder_ / "nodir"));
   EXPECT_EQ(ReadBytes(file), "text");
+}
+
+// A book that is a loop of symbolic links is no book: every command reports the loop, and the
+// links stay links.
+TEST_F(BookToolTest, ABookThatIsALoopOfLinksIsReportedAndStaysALoop) {
+  const std::string loop = folder_ / "loop1.RIR";
+  std::filesystem::create_symlink("loop2.RIR", loop);
+  std::filesystem::create_symlink("loop1.RIR", folder_ / "loop2.RIR");
+  const std::string message = "lumbrel-book: Unidentified problem -  -" + std::to_string(ELOOP) +
+                              " (" + std::strerror(ELOOP) + ": " + loop + ")\n";
+  const std::vector<std::vector<std::string>> commands = {
+      {"add", loop, "Ann"}, {"list", loop}, {"show", loop, "Ann"}, {"check", loop}, {"pack", loop},
+  };
+  for (const auto& words : commands) {
+    SCOPED_TRACE(words[0]);
+    ToolRun run = Tool(words);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, message);
+    EXPECT_EQ(std::filesystem::read_symlink(loop), "loop2.RIR");
+    EXPECT_EQ(std::filesystem::read_symlink(folder_ / "loop2.RIR"), "loop1.RIR");
+  }
 }
 
 TEST_F(BookToolTest, DamagedBooksAreReportedByCheckAndNeverCrashTheOtherCommands) {
