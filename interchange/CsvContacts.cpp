@@ -14,6 +14,8 @@ namespace {
 constexpr int kText = -1;  // a column holding a property's whole text
 
 // A column of the common exports, by its name in lower case without blanks and punctuation.
+// Where several columns stand for one field, the table's order is the order in which they are
+// taken for it, whatever the file's order: the rest become note lines.
 struct TColumn {
   const char* Name;
   const char* Property;
@@ -34,6 +36,8 @@ const std::vector<TColumn>& Columns() {
       {"familyname", "N", {}, kFamily},
       {"title", "N", {}, kPrefix},
       {"nameprefix", "N", {}, kPrefix},
+      {"suffix", "N", {}, kSuffix},
+      {"namesuffix", "N", {}, kSuffix},
       {"nickname", "NICKNAME", {}},
       {"company", "ORG", {}},
       {"organization", "ORG", {}},
@@ -48,17 +52,26 @@ const std::vector<TColumn>& Columns() {
       {"homephone2", "TEL", {"home", "voice"}},
       {"homefax", "TEL", {"home", "fax"}},
       {"businessphone", "TEL", {"work", "voice"}},
-      {"businessphone2", "TEL", {"work", "voice"}},
       {"workphone", "TEL", {"work", "voice"}},
+      {"businessphone2", "TEL", {"work", "voice"}},
+      {"companymainphone", "TEL", {"work", "voice"}},
+      {"assistantsphone", "TEL", {"work", "voice"}},
       {"businessfax", "TEL", {"work", "fax"}},
       {"workfax", "TEL", {"work", "fax"}},
-      {"faxnumber", "TEL", {"fax"}},
       {"mobilephone", "TEL", {"cell"}},
       {"mobilenumber", "TEL", {"cell"}},
       {"pager", "TEL", {"pager"}},
       {"pagernumber", "TEL", {"pager"}},
       {"primaryphone", "TEL", {"voice"}},
       {"otherphone", "TEL", {"voice"}},
+      {"carphone", "TEL", {"car", "voice"}},
+      {"callback", "TEL", {"voice"}},
+      {"radiophone", "TEL", {"voice"}},
+      {"isdn", "TEL", {"isdn", "voice"}},
+      {"ttytddphone", "TEL", {"textphone", "voice"}},
+      {"telex", "TEL", {"voice"}},
+      {"faxnumber", "TEL", {"fax"}},
+      {"otherfax", "TEL", {"fax"}},
       {"emailaddress", "EMAIL", {}},
       {"email", "EMAIL", {}},
       {"primaryemail", "EMAIL", {}},
@@ -73,14 +86,56 @@ const std::vector<TColumn>& Columns() {
   return columns;
 }
 
+// Columns with no field or property, kept as note lines under a label of their own. Every
+// other column that is not known keeps its value as a note line under its header.
+const std::map<std::string, const char*, std::less<>>& NoteLabels() {
+  static const std::map<std::string, const char*, std::less<>> labels = {
+      {"department", "Department"},
+      {"organizationdepartment", "Department"},
+      {"organization1department", "Department"},
+  };
+  return labels;
+}
+
+// What the exports write that nobody typed: a bookkeeping column (Value nullptr), or a value a
+// column holds when left alone ("" for any column). A cell of several values (" ::: ") loses
+// the values that are noise.
+struct TNoise {
+  const char* Column;
+  const char* Value;
+};
+
+constexpr std::array<TNoise, 17> kNoise = {{
+    {"", "0/0/00"},  // an empty date
+    {"gender", "Unspecified"},
+    {"groupmembership", "* myContacts"},
+    {"labels", "* myContacts"},
+    {"categories", "* myContacts"},
+    {"priority", nullptr},
+    {"sensitivity", nullptr},
+    {"private", nullptr},
+    {"emailtype", nullptr},
+    {"email2type", nullptr},
+    {"email3type", nullptr},
+    {"emaildisplayname", nullptr},
+    {"email2displayname", nullptr},
+    {"email3displayname", nullptr},
+    {"photo", nullptr},
+    {"fileas", nullptr},
+    {"id", nullptr},
+}};
+
 // The address columns: a place ("home", "business", "work", "other") and one of these parts.
 const std::map<std::string, int, std::less<>>& AddressParts() {
   static const std::map<std::string, int, std::less<>> parts = {
-      {"street", kStreet},         {"street2", kStreet},  {"street3", kStreet},
-      {"address", kStreet},        {"address2", kStreet}, {"city", kLocality},
-      {"state", kRegion},          {"region", kRegion},   {"postalcode", kPostalCode},
-      {"zipcode", kPostalCode},    {"zip", kPostalCode},  {"country", kCountry},
-      {"countryregion", kCountry}, {"pobox", kPostBox},   {"extendedaddress", kExtended},
+      {"street", kStreet},         {"street2", kStreet},
+      {"street3", kStreet},        {"address", kStreet},
+      {"address2", kStreet},       {"city", kLocality},
+      {"state", kRegion},          {"region", kRegion},
+      {"postalcode", kPostalCode}, {"zipcode", kPostalCode},
+      {"zip", kPostalCode},        {"country", kCountry},
+      {"countryregion", kCountry}, {"pobox", kPostBox},
+      {"addresspobox", kPostBox},  {"extendedaddress", kExtended},
   };
   return parts;
 }
@@ -133,13 +188,47 @@ std::vector<std::string> CellValues(const std::string& cell) {
   return values;
 }
 
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    text += (i > 0 ? std::string(separator) : "") + parts[i];
+  }
+  return text;
+}
+
+bool IsBookkeeping(std::string_view name) {
+  return std::any_of(kNoise.begin(), kNoise.end(), [&](const TNoise& noise) {
+    return noise.Value == nullptr && name == noise.Column;
+  });
+}
+
+// The cell of the column called name without the values that are noise there.
+std::string WithoutNoise(std::string_view name, const std::string& cell) {
+  std::vector<std::string> values = CellValues(cell);
+  std::erase_if(values, [&](const std::string& value) {
+    return std::any_of(kNoise.begin(), kNoise.end(), [&](const TNoise& noise) {
+      return noise.Value != nullptr && value == noise.Value &&
+             (*noise.Column == '\0' || name == noise.Column);
+    });
+  });
+  return Joined(values, " ::: ");
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  return first == std::string::npos ? std::string()
+                                    : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 // What one column of the header stands for.
 struct TColumnMeaning {
+  std::string Name;                 // the header, normalized
   const TColumn* Column = nullptr;  // a fixed column
   std::string Place;                // an address column: "home", "work", "other"
   int Part = kText;
   std::string Group;  // a numbered webmail column ("E-mail 1 - Value"): "email1"
   std::string Item;   // and its item: "value", "type", "label" or an address part
+  std::string NoteLabel;  // a column kept as note lines
 };
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -149,6 +238,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 TColumnMeaning MeaningOf(const std::string& header) {
   const std::string name = Normalized(header);
   TColumnMeaning meaning;
+  meaning.Name = name;
   for (const TColumn& column : Columns()) {
     if (name == column.Name) {
       meaning.Column = &column;
@@ -184,11 +274,20 @@ TColumnMeaning MeaningOf(const std::string& header) {
       return meaning;
     }
   }
+  if (!IsBookkeeping(name)) {
+    auto label = NoteLabels().find(name);
+    meaning.NoteLabel = label != NoteLabels().end() ? label->second : Trimmed(header);
+  }
   return meaning;
 }
 
+// Whether the column maps to the record; a file is a table of people only with such a column.
 bool IsKnown(const TColumnMeaning& meaning) {
   return meaning.Column != nullptr || !meaning.Place.empty() || !meaning.Group.empty();
+}
+
+bool IsKept(const TColumnMeaning& meaning) {
+  return IsKnown(meaning) || !meaning.NoteLabel.empty();
 }
 
 // Collects one row's cells into the properties of a card.
@@ -198,12 +297,14 @@ class TRowCard {
     if (meaning.Column != nullptr) {
       const TColumn& column = *meaning.Column;
       if (column.Component == kText) {
-        properties_.push_back(TextProperty(column.Property, column.Types, cell));
+        properties_.emplace(&column, TextProperty(column.Property, column.Types, cell));
       } else {
         Component(name_, column.Component) = cell;
       }
     } else if (!meaning.Place.empty()) {
       AddAddressPart(addresses_[meaning.Place], meaning.Part, cell);
+    } else if (!meaning.NoteLabel.empty()) {
+      noteLines_.push_back(meaning.NoteLabel + ": " + cell);
     } else {
       TGroup& group = groups_[meaning.Group];
       group.Kind = meaning.Group.substr(0, meaning.Group.find_first_of("0123456789"));
@@ -220,7 +321,10 @@ class TRowCard {
   }
 
   std::vector<TVCardProperty> Properties() const {
-    std::vector<TVCardProperty> properties = properties_;
+    std::vector<TVCardProperty> properties;
+    for (const auto& [column, property] : properties_) {
+      properties.push_back(property);
+    }
     if (!name_.empty()) {
       properties.push_back(StructuredProperty("N", {}, name_));
     }
@@ -245,6 +349,10 @@ class TRowCard {
           properties.push_back(TextProperty(name->second, group.Types, value));
         }
       }
+    }
+    // After the Notes column, which is the first NOTE.
+    for (const std::string& line : noteLines_) {
+      properties.push_back(TextProperty("NOTE", {}, line));
     }
     return properties;
   }
@@ -272,8 +380,9 @@ class TRowCard {
     component = part == kStreet && !component.empty() ? component + "\n" + cell : cell;
   }
 
-  std::vector<TVCardProperty> properties_;
+  std::multimap<const TColumn*, TVCardProperty> properties_;  // in the order of Columns()
   std::vector<std::string> name_;
+  std::vector<std::string> noteLines_;
   std::map<std::string, std::vector<std::string>> addresses_;
   std::map<std::string, TGroup> groups_;
 };
@@ -328,8 +437,11 @@ std::optional<std::vector<TCsvRecord>> RecordsFromCsv(const std::vector<TCsvRow>
     } else {
       TRowCard card;
       for (std::size_t i = 0; i < rows[r].size() && i < meanings.size(); ++i) {
-        if (!rows[r][i].empty() && IsKnown(meanings[i])) {
-          card.Add(meanings[i], rows[r][i]);
+        if (!IsKept(meanings[i])) {
+          continue;
+        }
+        if (const std::string cell = WithoutNoise(meanings[i].Name, rows[r][i]); !cell.empty()) {
+          card.Add(meanings[i], cell);
         }
       }
       read.Record = RecordFromCard(card.Properties());

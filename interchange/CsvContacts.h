@@ -13,8 +13,9 @@ namespace lumbrel {
 // the header is row 1); rows whose fields are all empty are left out. The header names the
 // columns: the record's own field names (as CsvHeader writes them) map one to one; the columns
 // of the common mail-program and webmail exports ("First Name", "Home Street", "E-mail 1 -
-// Value", ...) map through the card fields they stand for. Nothing when the header names no
-// column known here.
+// Value", ...) map through the card fields they stand for, and any other column's value
+// that is neither bookkeeping nor a default becomes a "Header: value" line of Notes. Nothing
+// when the header names no column known here.
 struct TCsvRecord {
   TAddressRecord Record;
   int Row = 0;

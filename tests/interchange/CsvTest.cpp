@@ -99,6 +99,65 @@ INSTANTIATE_TEST_SUITE_P(
                  {"BusinessAddress2", "Tour A"},
                  {"BusinessAddress3", "Étage 3"},
                  {"BusinessPhone", "01 23"}}},
+        CsvCase{"every telephone column of a mail program, in its order",
+                "\"First Name\",\"Last Name\",\"Assistant's Phone\",\"Business Fax\","
+                "\"Business Phone\",\"Business Phone 2\",\"Callback\",\"Car Phone\","
+                "\"Company Main Phone\",\"Home Fax\",\"Home Phone\",\"Home Phone 2\",\"ISDN\","
+                "\"Mobile Phone\",\"Other Fax\",\"Other Phone\",\"Pager\",\"Primary Phone\","
+                "\"Radio Phone\",\"TTY/TDD Phone\",\"Telex\"\r\n"
+                "\"Pat\",\"Lee\",\"as\",\"bf\",\"b1\",\"b2\",\"cb\",\"car\",\"cm\",\"hf\",\"h1\","
+                "\"h2\",\"isdn\",\"m\",\"of\",\"o\",\"p\",\"pr\",\"r\",\"tty\",\"tx\"\r\n",
+                {{"Name", "Pat Lee"},
+                 {"HomePhone", "h1"},
+                 {"HomeFax", "hf"},
+                 {"BusinessPhone", "b1"},
+                 {"BusinessFax", "bf"},
+                 {"Notes",
+                  "Phone: h2\r\nPhone: b2\r\nPhone: cm\r\nPhone: as\r\nMobile: m\r\nPager: p\r\n"
+                  "Phone: pr\r\nPhone: o\r\nPhone: car\r\nPhone: cb\r\nPhone: r\r\n"
+                  "Phone: isdn\r\nPhone: tty\r\nPhone: tx\r\nFax: of"}}},
+        CsvCase{"further telephone columns take the fields that are free",
+                "First Name,Assistant's Phone,Car Phone,Company Main Phone\r\n"
+                "Kim,as,car,cm\r\n",
+                {{"Name", "Kim"},
+                 {"HomePhone", "car"},
+                 {"BusinessPhone", "cm"},
+                 {"Notes", "Phone: as"}}},
+        CsvCase{"a middle name, a suffix and a department",
+                "\"First Name\",\"Middle Name\",\"Last Name\",\"Suffix\",\"E-mail Address\","
+                "\"Home Phone\",\"Car Phone\",\"Company Main Phone\",\"Other Fax\","
+                "\"Assistant's Phone\",\"Department\",\"Notes\"\r\n"
+                "\"Tom\",\"Q\",\"Ray\",\"Jr.\",\"t@x\",\"1\",\"2\",\"3\",\"4\",\"5\",\"Sales\","
+                "\"n\"\r\n",
+                {{"Name", "Tom Q Ray Jr."},
+                 {"HomePhone", "1"},
+                 {"HomeEMail", "t@x"},
+                 {"BusinessPhone", "3"},
+                 {"Notes", "n\r\nDepartment: Sales\r\nPhone: 5\r\nPhone: 2\r\nFax: 4"}}},
+        CsvCase{"a mail program's columns with no field keep what was typed, not its defaults",
+                "\"First Name\",\"Last Name\",\"Anniversary\",\"Assistant's Name\",\"Birthday\","
+                "\"Categories\",\"E-mail Address\",\"E-mail Type\",\"E-mail Display Name\","
+                "\"Gender\",\"Hobby\",\"Home Address PO Box\",\"Notes\",\"Priority\",\"Private\","
+                "\"Sensitivity\",\"Spouse\",\"User 1\"\r\n"
+                "\"Ann\",\"Bee\",\"0/0/00\",\"Carl\",\"0/0/00\",\"\",\"a@b\",\"SMTP\","
+                "\"Ann Bee (a@b)\",\"Unspecified\",\"\",\"PO Box 7\",\"\",\"Normal\",\"False\","
+                "\"Normal\",\"Dan\",\"Locker 12\"\r\n",
+                {{"Name", "Ann Bee"},
+                 {"HomeAddress1", "PO Box 7"},
+                 {"HomeEMail", "a@b"},
+                 {"Notes", "Assistant's Name: Carl\r\nSpouse: Dan\r\nUser 1: Locker 12"}}},
+        CsvCase{"a webmail export's columns with no field, without its own group",
+                "Name,Given Name,Additional Name,Family Name,Name Suffix,Gender,Group Membership,"
+                "Organization 1 - Name,Organization 1 - Department,Relation 1 - Type,"
+                "Relation 1 - Value,E-mail 1 - Type,E-mail 1 - Value\n"
+                ",Ann,B,Cole,III,female,* myContacts ::: Friends,Acme,R&D,Spouse,Dan,* Home,"
+                "ann@x\n",
+                {{"Name", "Ann B Cole III"},
+                 {"HomeEMail", "ann@x"},
+                 {"BusinessAddress1", "Acme"},
+                 {"Notes",
+                  "Gender: female\r\nGroup Membership: Friends\r\nDepartment: R&D\r\n"
+                  "Relation 1 - Type: Spouse\r\nRelation 1 - Value: Dan"}}},
         CsvCase{"a UTF-8 byte order mark before Windows-1252 bytes",
                 "\xEF\xBB\xBFName,Home City\r\nJos\xE9,M\xE1laga\r\n",
                 {{"Name", "José"}, {"HomeAddress3", "Málaga"}}},
@@ -143,6 +202,10 @@ TEST(CsvTest, LineBreaksInNotesAreStoredAsCrLf) {
           << header << ", " << file.People[person].Record.Name;
     }
   }
+}
+
+TEST(CsvTest, ATableOfColumnsNotKnownHereIsNoTableOfPeople) {
+  EXPECT_FALSE(ReadContactFile("Colour,Size\r\nred,5\r\n").Understood);
 }
 
 TEST(CsvTest, EmptyRowsAreLeftOutAndARowWithoutANameIsReported) {
