@@ -255,6 +255,48 @@ TEST_F(BookToolTest, ConvertRewritesALegacyBookInUtf8KeepingEveryRecord) {
   EXPECT_FALSE(Exists(folder_ / ".book.RIR.converting"));
 }
 
+// A writer that replaced the book while convert waited for it: its person is converted too,
+// not lost under a copy of the book as it stood before.
+TEST_F(BookToolTest, ConvertWaitsForAnotherWriterAndConvertsTheBookItLeaves) {
+  WriteBytes(book_, LegacyBook());
+  const std::string changed = folder_ / "changed.RIR";
+  WriteBytes(changed, LegacyBook());
+  Done({"add", changed, "Zed"});
+  TBookLock writer(book_, std::chrono::milliseconds(0));
+  ASSERT_TRUE(writer.Held());
+  std::thread finish([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::filesystem::rename(changed, book_);
+    writer.Release();
+  });
+  const ToolRun convert = Tool({"convert", book_, "--to", "utf-8"});
+  finish.join();
+  EXPECT_EQ(convert.status, 0) << convert.err;
+  EXPECT_EQ(Done({"list", book_}), "Ann\nÉmile\nZed\n");
+}
+
+// A key holds at most 255 bytes; a longer name must not reach the person called by its start.
+TEST_F(BookToolTest, ANameLongerThanAKeyIsNoneOfThePeople) {
+  const std::string longest(255, 'B');
+  const std::string cards = folder_ / "long.vcf";
+  WriteBytes(cards, "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + longest + "\r\nEND:VCARD\r\n");
+  Done({"import", book_, cards});
+  const std::string longer = longest + " Jr.";
+  for (const char* command : {"show", "delete", "set"}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> words = {command, book_, longer};
+    if (std::string(command) == "set") {
+      words.insert(words.end(), {"--HomePhone", "1"});
+    }
+    const ToolRun run = Tool(words);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("No entry for"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Done({"list", book_}), longest + "\n");
+  EXPECT_EQ(Done({"show", book_, longest, "--json"}).find("\"HomePhone\": \"1\""),
+            std::string::npos);
+}
+
 TEST_F(BookToolTest, TheFilesItMakesArePrivateToTheirOwnerAndARewrittenBookKeepsItsBits) {
   ScopedUmask mask(022);
   const std::string vcards = folder_ / "people.vcf";
@@ -375,6 +417,13 @@ TEST_F(BookToolTest, AFolderIsNoBookAndNothingIsMadeInIt) {
   }
   EXPECT_FALSE(Exists(folder + "/.RIR"));
   EXPECT_FALSE(Exists(folder + ".RIR"));
+
+  // Nor is a folder a file to export into.
+  Done({"add", book_, "Ann"});
+  const ToolRun exported = Tool({"export", book_, "--output", folder});
+  EXPECT_EQ(exported.status, 1);
+  EXPECT_EQ(exported.err, "lumbrel-book: " + folder + " is a folder, not a file\n");
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/old.RIR"));
 }
 
 TEST_F(BookToolTest, AMissingBookIsReportedAndOnlyAddCreatesOne) {

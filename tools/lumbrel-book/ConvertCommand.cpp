@@ -59,10 +59,17 @@ int RunConvert(const TArguments& arguments) {
     throw EUsageError(to.empty() ? "--to utf-8 is missing" : "cannot convert to " + to, "convert");
   }
   const std::string fileName = BookFileName(arguments.Operands[0]);
+  // Held from the reading to the replace: another writer finishes first, and none changes the
+  // book while it is converted, which would lose that change.
+  TBookLock lock(fileName, kBookLockWait);
+  lock.RaiseUnlessHeld(fileName, kBookLockWait);
   TBook legacy(fileName, TBookAccess::kRead);
   if (legacy.CodePage() == kUtf8CodePage) {
     Print(fileName + " is in UTF-8 already\n");
     return 0;
+  }
+  if (!FileSystem().CanWrite(fileName)) {
+    throw EBookError(FileErrorText(kAccessDenied, 0, fileName));
   }
   TScratchBook scratch;
   std::size_t people = 0;
@@ -75,11 +82,6 @@ int RunConvert(const TArguments& arguments) {
       ++people;
     });
     book.Commit();
-  }
-  // Another writer of the book finishes first; none starts until the new file is in place.
-  TBookLock lock(fileName, kBookLockWait);
-  if (!lock.Held()) {
-    throw EBookError(FileErrorText(lock.Cause(), 0, fileName));
   }
   const ReplaceResult replaced =
       ReplaceFile(fileName, [&](TFile& file) { return CopyFile(scratch.name, file); });

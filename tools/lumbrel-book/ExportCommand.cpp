@@ -93,7 +93,7 @@ int RunExport(const TArguments& arguments) {
   const std::string output = arguments.Value("output");
   if (int cause = WriteFileInPieces(
           output, [&](TTextPieces& text) { WriteBookText(book, format, version, text); })) {
-    throw EBookError(FileErrorText(cause, 0, output));
+    throw ToolFileError(cause, output);
   }
   return 0;
 }

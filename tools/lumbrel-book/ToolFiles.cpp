@@ -9,23 +9,30 @@
 
 namespace lumbrel {
 
+EBookError ToolFileError(int cause, const std::string& path) {
+  if (cause == EISDIR) {
+    return EBookError(path + " is a folder, not a file");
+  }
+  return EBookError(FileErrorText(cause, 0, path));
+}
+
 std::string ReadToolFile(const std::string& path) {
   auto [bytes, cause] = ReadWholeFile(path);
   if (cause != 0) {
-    throw EBookError(FileErrorText(cause, 0, path));
+    throw ToolFileError(cause, path);
   }
   return bytes;
 }
 
 void WriteToolFile(const std::string& path, const std::string& bytes) {
   if (int cause = WriteWholeFile(path, bytes)) {
-    throw EBookError(FileErrorText(cause, 0, path));
+    throw ToolFileError(cause, path);
   }
 }
 
 void WriteToolFiles(const std::vector<TNewFile>& files) {
   if (const ReplaceFilesResult written = ReplaceFiles(files); written.cause != 0) {
-    throw EBookError(FileErrorText(written.cause, 0, written.path));
+    throw ToolFileError(written.cause, written.path);
   }
 }
 
@@ -37,7 +44,7 @@ void MakeToolFolder(const std::string& folder) {
 
 void RemoveToolFile(const std::string& path) {
   if (int cause = FileSystem().Remove(path)) {
-    throw EBookError(FileErrorText(cause, 0, path));
+    throw ToolFileError(cause, path);
   }
 }
 

@@ -3,12 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "ToolErrors.h"
 #include "platform/ReplaceFile.h"
 
 namespace lumbrel {
 
 // Files the commands read or write whole. Failures are EBookError with the store's message
 // about the file.
+
+// The error of a failure with the file path, which is not a book: the store's message, or for a
+// folder where a file should be, that it is one.
+EBookError ToolFileError(int cause, const std::string& path);
 
 std::string ReadToolFile(const std::string& path);
 // Replaces the file path with bytes; a failure leaves the old file whole.
