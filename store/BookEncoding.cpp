@@ -41,6 +41,16 @@ TransferFailure BlocksAreUtf8(TFile& from, std::vector<TBlockSpan> blocks, bool&
 
 }  // namespace
 
+std::string_view JudgedKey(std::string_view whole) {
+  std::size_t end = std::min<std::size_t>(whole.size(), kMaxKeyLength);
+  // At most three bytes continue a character.
+  const std::size_t last = std::min<std::size_t>(whole.size(), kMaxKeyLength + 3);
+  while (end < last && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80) {
+    ++end;
+  }
+  return whole.substr(0, end);
+}
+
 void TEncodingDecision::Add(std::string_view key, TBlockSpan block, bool live, bool marked) {
   if (legacyKey_) {
     return;

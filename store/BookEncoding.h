@@ -3,10 +3,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/Files.h"
+#include "store/FileFormat.h"
 #include "store/Transfer.h"
 
 namespace lumbrel {
+
+// A key as the file holds it, from its first byte to its zero byte, as a book in codePage keeps
+// it: cut to the longest a key may be, at a character's end.
+inline std::string_view KeptKey(std::string_view whole, int codePage) {
+  return whole.size() <= kMaxKeyLength ? whole : CutText(whole, kMaxKeyLength, codePage);
+}
+// The same key as the book's encoding is judged by it: cut to the longest a key may be, but with
+// the character the cut falls in kept whole. A character cut by the limit alone is no sign
+// against UTF-8; every byte a legacy book keeps of the key is judged still.
+std::string_view JudgedKey(std::string_view whole);
 
 // A block of a file: where it begins and how many bytes it takes.
 struct TBlockSpan {

@@ -37,7 +37,8 @@ void FindFrom(const char* section, const char* end, long long dataLength, const 
       break;
     }
     const EntryFields fields = ReadEntryFields(zero, end);
-    piece.encoding.Add(KeyEndingAt(place, zero), {kDataSectionStart + fields.offset, fields.size},
+    piece.encoding.Add(JudgedKey(std::string_view(place, static_cast<std::size_t>(zero - place))),
+                       {kDataSectionStart + fields.offset, fields.size},
                        InsideData(fields.offset, fields.size, dataLength), fields.utf8);
     *next++ = {static_cast<std::uint32_t>(place - section),
                static_cast<std::uint32_t>(zero - section)};

@@ -37,9 +37,9 @@ struct TUnsetLargeAllocator : TLargeAllocator<T> {
 };
 using TEntryPlaces = std::vector<TEntryPlace, TUnsetLargeAllocator<TEntryPlace>>;
 
-// The key from place to the zero byte zero, cut to the longest a key may be.
-inline std::string_view KeyEndingAt(const char* place, const char* zero) {
-  return std::string_view(place, std::min<std::size_t>(zero - place, kMaxKeyLength));
+// The key from place to the zero byte zero as a book in codePage keeps it (see KeptKey).
+inline std::string_view KeyEndingAt(const char* place, const char* zero, int codePage) {
+  return KeptKey(std::string_view(place, static_cast<std::size_t>(zero - place)), codePage);
 }
 
 // In the index section of length bytes at section: the start of an entry that lies after from

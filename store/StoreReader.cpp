@@ -246,7 +246,7 @@ std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_vi
     if (zero == nullptr) {
       return std::nullopt;  // a key cut by the section's end
     }
-    if (CompareKeys(KeyEndingAt(probe, zero), *key, kUtf8CodePage) > 0) {
+    if (CompareKeys(KeyEndingAt(probe, zero, kUtf8CodePage), *key, kUtf8CodePage) > 0) {
       lo = probe;
     } else {
       hi = probe;
@@ -264,7 +264,7 @@ std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_vi
     if (!fields.utf8) {
       return std::nullopt;
     }
-    const std::string_view stored = KeyEndingAt(place, zero);
+    const std::string_view stored = KeyEndingAt(place, zero, kUtf8CodePage);
     const int order = CompareKeys(stored, *key, kUtf8CodePage);
     if (order < 0) {
       break;

@@ -135,7 +135,7 @@ class TStoreReader {
 
  private:
   std::string_view KeyOf(const TEntryPlace& entry) const {
-    return KeyEndingAt(section_ + entry.keyAt, section_ + entry.zeroAt);
+    return KeyEndingAt(section_ + entry.keyAt, section_ + entry.zeroAt, codePage_);
   }
   void ReadIndexSection();
   // The entries in file order (or key order once ordered), found and the encoding decided on

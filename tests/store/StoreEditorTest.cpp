@@ -132,6 +132,17 @@ TEST_F(StoreEditorTest, ACommitOfNothingRewritesOnlyABookNotInTheFormAStoreWrite
   }
 }
 
+// A UTF-8 book holding a key longer than the limit is packed in UTF-8, the key cut at a
+// character's end, so that the book reads as UTF-8 again.
+TEST_F(StoreEditorTest, PackingAKeyLongerThanTheLimitKeepsTheBookUtf8) {
+  const std::string zoe = "Zo\xC3\xAB";
+  WriteBytes(Book(), StoredBookBytes("ab", {{Repeated(kAcuteE, 150), 1, 1}, {zoe, 0, 1}}));
+  TStoreEditor editor(Book(), false);
+  EXPECT_EQ(editor.Commit(), Book());
+  EXPECT_EQ(ReadBytes(Book()),
+            StoredBookBytes("ba", {{zoe, 1, 1}, {Repeated(kAcuteE, 127), 0, 1}}));
+}
+
 TEST_F(StoreEditorTest, ReadsOldAndNewDataAndRefusesKeysAStoreRefuses) {
   WriteBytes(Book(), kExampleBook);
   TStoreEditor editor(Book(), false);

@@ -66,6 +66,17 @@ inline std::string StoredBookBytes(const std::string& data, std::vector<BookEntr
 inline const std::string kStoredExampleBook =
     StoredBookBytes(std::string("ab\0c\0", 5), {{"Bob", 3, 2}, {"Ann", 0, 3}});
 
+// text count times over.
+inline std::string Repeated(const std::string& text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) {
+    result += text;
+  }
+  return result;
+}
+// "é" in UTF-8, two bytes.
+inline const std::string kAcuteE = "\xC3\xA9";
+
 // One test's books, in a fresh folder; the store's working files go to its work folder.
 class StoreTest : public ::testing::Test {
  protected:

@@ -285,6 +285,41 @@ TEST_F(StoreReaderTest, ALookupInTheIndexSectionFindsWhatASearchOverAllEntriesFi
   EXPECT_EQ(StoreErrorOf([&] { TStoreReader(Book()).Lookup(keys.back()); }), "EStoreIndexError 2");
 }
 
+// A key longer than the limit (a damaged book) is kept to the limit, in a UTF-8 book at a
+// character's end; the character the limit cuts is no sign of a legacy book, bytes a legacy book
+// keeps are.
+TEST_F(StoreReaderTest, AKeyLongerThanTheLimitIsCutAtACharactersEndAndLeavesTheEncoding) {
+  const std::string euro = "\xE2\x82\xAC";  // three bytes
+  const struct {
+    const char* what;
+    std::string key;
+    bool marked;
+    int codePage;
+    std::string kept;
+  } cases[] = {
+      {"cut inside a character", Repeated(kAcuteE, 150), true, kUtf8CodePage,
+       Repeated(kAcuteE, 127)},
+      {"cut between characters", 'a' + Repeated(kAcuteE, 150), true, kUtf8CodePage,
+       'a' + Repeated(kAcuteE, 127)},
+      {"cut inside a three-byte character", std::string(254, 'a') + euro + "bc", true,
+       kUtf8CodePage, std::string(254, 'a')},
+      {"a legacy byte before the cut", Repeated(kAcuteE, 100) + '\xE9' + Repeated(kAcuteE, 100),
+       true, LegacyCodePage(),
+       (Repeated(kAcuteE, 100) + '\xE9' + Repeated(kAcuteE, 100)).substr(0, 255)},
+      {"a broken character at the cut", std::string(254, 'a') + "\xC3xyz", true, LegacyCodePage(),
+       std::string(254, 'a') + '\xC3'},
+      {"legacy, unmarked", std::string(300, '\xE9'), false, LegacyCodePage(),
+       std::string(255, '\xE9')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(Book(), BookBytes("x", {{c.key, 0, 1, c.marked}}));
+    TStoreReader reader(Book());
+    EXPECT_EQ(reader.CodePage(), c.codePage);
+    EXPECT_EQ(reader.Key(0), c.kept);
+  }
+}
+
 TEST_F(StoreReaderTest, ABlockOutsideTheDataIsReportedNotReadPast) {
   WriteBytes(Book(), BookBytes("ab", {{"Bob", 1, 5}, {"Ann", 0, 1}}));
   TStoreReader reader(Book());

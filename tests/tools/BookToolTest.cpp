@@ -603,6 +603,23 @@ TEST_F(BookToolTest, ACharacterIsShownTheSameWhereverItFallsInAName) {
 
 // A book from elsewhere can hold any byte; none of them may reach the terminal as a control
 // character. 0x81 is U+0081 in code page 1252.
+// A UTF-8 book holding a key longer than the limit (a damaged book) stays UTF-8: its names are
+// shown as they are, before and after packing, which cuts the key at a character's end.
+TEST_F(BookToolTest, AKeyLongerThanTheLimitLeavesAUtf8BookUtf8ThroughPack) {
+  const std::string zoe = "Zo\xC3\xAB";
+  const std::string overlong = Repeated(kAcuteE, 150);
+  WriteBytes(book_, StoredBookBytes(NameBlock(zoe) + NameBlock(overlong),
+                                    {{overlong, 26, 322}, {zoe, 0, 26}}));
+  for (const char* when : {"before packing", "after packing"}) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(Done({"list", book_}), Repeated(kAcuteE, 127) + "\n" + zoe + "\n");
+    EXPECT_NE(Done({"show", book_, zoe}).find("Name:             " + zoe + "\n"),
+              std::string::npos);
+    EXPECT_NE(Tool({"check", book_}).out.find("encoding: UTF-8\n"), std::string::npos);
+    Done({"pack", book_});
+  }
+}
+
 TEST_F(BookToolTest, ControlCharactersInABookAreShownAsEscapes) {
   const std::string name = "Ann\x1b]0;x\x07\x7f\x81\x01";
   const std::string typed = "Ann\x1b]0;x\x07\x7f\xc2\x81\x01";  // the name in UTF-8

@@ -6,13 +6,14 @@
 #include "TerminalText.h"
 #include "platform/CodePage.h"
 #include "platform/Collation.h"
+#include "store/BookEncoding.h"
 #include "store/FileFormat.h"
 
 namespace lumbrel {
 namespace {
 
 struct TEntry {
-  std::string Key;  // cut to the longest key
+  std::string Key;  // whole, then as the book keeps it once its encoding is known (KeptKey)
   std::int32_t Offset;
   std::int32_t Size;
   bool TooLong;
@@ -30,7 +31,8 @@ int CodePageOf(const std::vector<TEntry>& entries, std::string_view data) {
     const bool inside =
         entry.Offset >= 0 && entry.Size >= 0 &&
         static_cast<long long>(entry.Offset) + entry.Size <= static_cast<long long>(data.size());
-    if (!IsUtf8(entry.Key) || (inside && !IsUtf8(data.substr(entry.Offset, entry.Size)))) {
+    if (!IsUtf8(JudgedKey(entry.Key)) ||
+        (inside && !IsUtf8(data.substr(entry.Offset, entry.Size)))) {
       return LegacyCodePage();
     }
   }
@@ -54,10 +56,9 @@ std::vector<TEntry> ReadEntries(std::string_view section, std::vector<std::strin
                          " of the index section is cut off by the section's end");
       break;
     }
-    std::string key(section.substr(place, zero - place));
-    const bool tooLong = key.size() > kMaxKeyLength;
-    key.resize(std::min<std::size_t>(key.size(), kMaxKeyLength));
-    entries.push_back({key, GetInt32(&section[zero + 1]), GetInt32(&section[zero + 5]), tooLong});
+    const std::string key(section.substr(place, zero - place));
+    entries.push_back({key, GetInt32(&section[zero + 1]), GetInt32(&section[zero + 5]),
+                       key.size() > kMaxKeyLength});
     place = zero + kEntryOverhead;
   }
   // A zero byte where a key would begin ends the entries; only the end marker may follow.
@@ -171,8 +172,11 @@ TCheckReport CheckStoreFile(std::string_view file) {
   if (end < file.size()) {
     problems.push_back(Number(file.size() - end) + " bytes follow the index section");
   }
-  const std::vector<TEntry> entries = ReadEntries(file.substr(sectionStart, indexLength), problems);
+  std::vector<TEntry> entries = ReadEntries(file.substr(sectionStart, indexLength), problems);
   report.CodePage = CodePageOf(entries, file.substr(8, static_cast<std::size_t>(dataLength)));
+  for (TEntry& entry : entries) {
+    entry.Key.resize(KeptKey(entry.Key, report.CodePage).size());
+  }
   CheckKeys(entries, report.CodePage, problems);
   report.Counted = true;
   report.Items = static_cast<int>(entries.size());
