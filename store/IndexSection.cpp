@@ -93,8 +93,7 @@ bool IndexSectionReader::ReadEntries(const EntrySink& add) {
       if (zero == nullptr || (!last && zero + kEntryOverhead > end)) {
         break;
       }
-      add(std::string_view(key, std::min<std::size_t>(zero - key, kMaxKeyLength)),
-          ReadEntryFields(zero, end));
+      add(std::string_view(key, static_cast<std::size_t>(zero - key)), ReadEntryFields(zero, end));
       place = (zero - buffer_) + kEntryOverhead;
     }
     if (last || (place < limit && buffer_[place] == 0)) {

@@ -72,8 +72,9 @@ class IndexSectionReader {
   // Reads the count word; false when the section is shorter than four bytes or unreadable.
   bool ReadCount(std::int32_t& count);
   // After ReadCount: hands each entry to add, in file order, until the section ends or a zero
-  // byte stands where a key would begin. Keys keep at most 255 characters; an entry whose whole
-  // key stands before the section's end is kept, its fields zero-filled as far as they are cut.
+  // byte stands where a key would begin. Each key comes whole, up to its zero byte; the caller
+  // keeps as much of it as a key may hold (see KeptKey). An entry whose whole key stands before
+  // the section's end is kept, its fields zero-filled as far as they are cut.
   // False when the section cannot be read to its length, a key is cut by its end, or an entry
   // does not fit into the buffer.
   bool ReadEntries(const EntrySink& add);

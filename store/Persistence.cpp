@@ -217,10 +217,18 @@ void TItemStore::ReadIndex(const TSectionLengths& sections) {
   index_.SetSorted(false);
   index_.SetCapacity(expected);
   TEncodingDecision encoding;
+  // Keys longer than a key may be (a damaged book), by position: cut where the book's encoding
+  // allows once it is known.
+  std::vector<std::pair<int, std::string>> overlong;
   const bool whole = reader.ReadEntries([&](std::string_view key, const EntryFields& fields) {
     const bool inside = InsideData(fields.offset, fields.size, dataLength);
-    encoding.Add(key, {kDataSectionStart + fields.offset, fields.size}, inside, fields.utf8);
+    encoding.Add(JudgedKey(key), {kDataSectionStart + fields.offset, fields.size}, inside,
+                 fields.utf8);
     try {
+      if (key.size() > kMaxKeyLength) {
+        overlong.emplace_back(index_.Count(), JudgedKey(key));
+        key = key.substr(0, kMaxKeyLength);
+      }
       index_.AddEntry(key, TIndex(fields.offset, fields.size, !inside));
     } catch (const std::exception&) {
       RaiseIndexError(kIndexOutOfMemory);
@@ -235,6 +243,9 @@ void TItemStore::ReadIndex(const TSectionLengths& sections) {
   int codePage = kUtf8CodePage;
   if (encoding.Decide(dataHandle_, codePage)) {
     RaiseIndexError(kNotAStoreFile);
+  }
+  for (const auto& [position, key] : overlong) {
+    index_.Put(position, std::string(KeptKey(key, codePage)));
   }
   index_.SetCodePage(codePage);
   cache_.SetCodePage(codePage);

@@ -175,12 +175,13 @@ TEST_F(IndexSectionFile, ACutLastEntryStaysWhenItsKeyIsWhole) {
   EXPECT_FALSE(Read(kExampleIndex.substr(0, 20 + 2))) << "cut inside the key";
 }
 
-TEST_F(IndexSectionFile, AKeyLongerThanTheLimitKeepsItsFirst255Characters) {
+// The reader cuts it once it knows the book's encoding (see KeptKey).
+TEST_F(IndexSectionFile, AKeyLongerThanTheLimitComesWhole) {
   std::string section = Bytes({0x02, 0x00, 0x00, 0x00});
   AppendIndexEntry(section, std::string(300, 'x'), 7, 9, false);
   AppendIndexEntry(section, "Ann", 0, 3, false);
   ASSERT_TRUE(Read(section));
-  EXPECT_EQ(entries_, (std::vector<Entry>{{std::string(255, 'x'), 7, 9}, {"Ann", 0, 3}}));
+  EXPECT_EQ(entries_, (std::vector<Entry>{{std::string(300, 'x'), 7, 9}, {"Ann", 0, 3}}));
 }
 
 // Through a small buffer the reader refills at the first entry that does not fit; every entry

@@ -130,6 +130,28 @@ TEST_F(Persistence, TheExampleBookOpensWithAnnThenBob) {
   EXPECT_EQ(testing::StoreErrorOf([&] { Add("ANN", "x"); }), "EStoreIndexError 12");
 }
 
+// A key longer than a key may be (a damaged book) must not make a UTF-8 book a legacy one,
+// which the next change would write back so, every other name's letters then wrong.
+TEST_F(Persistence, AKeyLongerThanTheLimitLeavesAUtf8BookUtf8) {
+  using testing::kAcuteE;
+  using testing::Repeated;
+  const std::string zoe = "Zo\xC3\xAB";
+  OpenBook(StoredBookBytes("ab", {{Repeated(kAcuteE, 150), 1, 1}, {zoe, 0, 1}}));
+  EXPECT_EQ(store_.CodePage(), kUtf8CodePage);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{Repeated(kAcuteE, 127), zoe}));
+  ASSERT_TRUE(store_.FindKey(zoe));
+  EXPECT_EQ(Data(), "a");
+  Change("c");
+  store_.SetFileName("");
+  EXPECT_EQ(ReadBytes(Book()),
+            StoredBookBytes("abc", {{zoe, 2, 1}, {Repeated(kAcuteE, 127), 1, 1}}));
+
+  // A legacy book keeps the key's first 255 bytes, as it always has (its names read as UTF-8).
+  OpenBook(BookBytes("ab", {{std::string(300, 'x'), 1, 1}, {"Zo\xEB", 0, 1}}));
+  EXPECT_NE(store_.CodePage(), kUtf8CodePage);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{std::string(255, 'x'), zoe}));
+}
+
 TEST_F(Persistence, ABookThatNothingChangedIsNotWrittenWhenItCloses) {
   WriteBytes(Book(), kExampleBook);
   Age(Book());
