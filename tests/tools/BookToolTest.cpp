@@ -520,6 +520,11 @@ TEST_F(BookToolTest, DamagedBooksAreReportedByCheckAndNeverCrashTheOtherCommands
        BookBytes(data, {{"bob", 25, 25}, {"Bob", 0, 25}}),
        "the keys \"bob\" and \"Bob\" are the same key\n",
        {0, "Bob\nbob\n", ""}},
+      {"a record marked as UTF-8 that is not",
+       BookBytes(NameBlock("Ann\xFC") + NameBlock("Bob"),
+                 {{"Bob", 26, 25, true}, {"Ann", 0, 26, true}}),
+       "the record of \"Ann\" is marked as UTF-8 but holds bytes that are not\n",
+       {0, "Ann\nBob\n", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

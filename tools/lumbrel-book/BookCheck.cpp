@@ -8,6 +8,7 @@
 #include "platform/Collation.h"
 #include "store/BookEncoding.h"
 #include "store/FileFormat.h"
+#include "store/IndexSection.h"
 
 namespace lumbrel {
 namespace {
@@ -17,7 +18,13 @@ struct TEntry {
   std::int32_t Offset;
   std::int32_t Size;
   bool TooLong;
+  bool Marked;  // the entry carries the UTF-8 mark
 };
+
+bool InsideData(const TEntry& entry, std::string_view data) {
+  return entry.Offset >= 0 && entry.Size >= 0 &&
+         static_cast<long long>(entry.Offset) + entry.Size <= static_cast<long long>(data.size());
+}
 
 // A key of the book as the terminal shows it, in quotes.
 std::string Quoted(const std::string& key, int codePage) {
@@ -25,18 +32,29 @@ std::string Quoted(const std::string& key, int codePage) {
 }
 
 // The encoding of the book's text, as the store decides it when it opens the book: by the keys
-// and the records in use.
+// and the records in use whose entries lack the UTF-8 mark.
 int CodePageOf(const std::vector<TEntry>& entries, std::string_view data) {
   for (const TEntry& entry : entries) {
-    const bool inside =
-        entry.Offset >= 0 && entry.Size >= 0 &&
-        static_cast<long long>(entry.Offset) + entry.Size <= static_cast<long long>(data.size());
-    if (!IsUtf8(JudgedKey(entry.Key)) ||
-        (inside && !IsUtf8(data.substr(entry.Offset, entry.Size)))) {
+    if (!IsUtf8(JudgedKey(entry.Key)) || (!entry.Marked && InsideData(entry, data) &&
+                                          !IsUtf8(data.substr(entry.Offset, entry.Size)))) {
       return LegacyCodePage();
     }
   }
   return kUtf8CodePage;
+}
+
+// In a UTF-8 book, the records marked as UTF-8 that are not: the store reads them as UTF-8.
+void CheckMarkedRecords(const std::vector<TEntry>& entries, std::string_view data, int codePage,
+                        std::vector<std::string>& problems) {
+  if (codePage != kUtf8CodePage) {
+    return;
+  }
+  for (const TEntry& entry : entries) {
+    if (entry.Marked && InsideData(entry, data) && !IsUtf8(data.substr(entry.Offset, entry.Size))) {
+      problems.push_back("the record of " + Quoted(entry.Key, codePage) +
+                         " is marked as UTF-8 but holds bytes that are not");
+    }
+  }
 }
 
 std::string Number(long long value) {
@@ -57,8 +75,8 @@ std::vector<TEntry> ReadEntries(std::string_view section, std::vector<std::strin
       break;
     }
     const std::string key(section.substr(place, zero - place));
-    entries.push_back({key, GetInt32(&section[zero + 1]), GetInt32(&section[zero + 5]),
-                       key.size() > kMaxKeyLength});
+    const EntryFields fields = EntryFieldsAfter(&section[zero]);
+    entries.push_back({key, fields.offset, fields.size, key.size() > kMaxKeyLength, fields.utf8});
     place = zero + kEntryOverhead;
   }
   // A zero byte where a key would begin ends the entries; only the end marker may follow.
@@ -173,7 +191,8 @@ TCheckReport CheckStoreFile(std::string_view file) {
     problems.push_back(Number(file.size() - end) + " bytes follow the index section");
   }
   std::vector<TEntry> entries = ReadEntries(file.substr(sectionStart, indexLength), problems);
-  report.CodePage = CodePageOf(entries, file.substr(8, static_cast<std::size_t>(dataLength)));
+  const std::string_view data = file.substr(8, static_cast<std::size_t>(dataLength));
+  report.CodePage = CodePageOf(entries, data);
   for (TEntry& entry : entries) {
     entry.Key.resize(KeptKey(entry.Key, report.CodePage).size());
   }
@@ -182,6 +201,7 @@ TCheckReport CheckStoreFile(std::string_view file) {
   report.Items = static_cast<int>(entries.size());
   report.DataBytes = dataLength;
   report.DeadBytes = CheckBlocks(entries, dataLength, report.CodePage, problems);
+  CheckMarkedRecords(entries, data, report.CodePage, problems);
   return report;
 }
 
