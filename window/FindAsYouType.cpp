@@ -25,6 +25,8 @@ void TAddress::FindEditKeyDown(std::uint16_t& key) {
 }
 
 void TAddress::OpenFind(const std::string& typed) {
+  // Another program's change empties people_, so the search reads the book as it is now.
+  ReadChangedBook();
   if (people_.Count() == 0) {
     const int codePage = Addresses->CodePage();
     Addresses->ForEachItem(

@@ -258,7 +258,8 @@ void TAddress::BuildNamesAndFields() {
   KeyList->SetTabStop(false);
   KeyList->SetHint("Names");  // what a screen reader calls the list; it shows no tooltip
   KeyList->OnClick = [this](TObject*) { KeyListClick(); };
-  KeyList->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { ShowSelected(); };
+  // A click on the selected name fires no click of the list, only this.
+  KeyList->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { KeyListClick(); };
   KeyList->OnKeyPress = [this](TObject*, std::string& typed) { KeyListKeyPress(typed); };
 
   FindEdit = MakeEdit(this, this, "FindEdit", 8, 364, 153);

@@ -140,6 +140,37 @@ TEST_F(BookOnDiskTest, AnotherProgramsChangeIsShownAndKeptByTheNextChange) {
   EndProgram();
 }
 
+// A click on the name already selected, and a search typed into the list, read the book again
+// first: an Accept of what they showed would otherwise write the other program's change back.
+TEST_F(BookOnDiskTest, AClickOnTheSelectedNameAndASearchShowTheBookAsItIsOnDisk) {
+  TAddress& w = OpenBookOfThree();
+  Select("Dan");
+  ChangeElsewhere([](TStoreEditor& editor) {
+    int dan = 0;
+    ASSERT_TRUE(editor.Find("Dan", dan));
+    const std::vector<std::uint8_t> data = PackRecord(Person("Dan", "NEW 555"));
+    editor.Change(dan, std::vector<char>(data.begin(), data.end()));
+  });
+  w.KeyList->UserMouseUp(TMouseButton::mbLeft, 0, 5, 5);
+  EXPECT_EQ(w.Edit7->Text(), "NEW 555");
+  Type(*w.Edit8, "fax 1");
+  w.exAccept->UserClick();
+  EXPECT_EQ(RecordIn(BookPath(2), "Dan").HomePhone, "NEW 555");
+  EXPECT_EQ(RecordIn(BookPath(2), "Dan").HomeFax, "fax 1");
+
+  ChangeElsewhere([](TStoreEditor& editor) {
+    AddElsewhere(editor, "Zed");
+    int eve = 0;
+    ASSERT_TRUE(editor.Find("Eve", eve));
+    editor.Delete(eve);
+  });
+  std::string typed = "z";
+  w.KeyList->UserKeyPress(typed);
+  EXPECT_EQ(ListedNames(), (Strings{"Zed"}));
+  EXPECT_EQ(w.Edit1->Text(), "Zed");
+  EndProgram();
+}
+
 // Typing not yet accepted stays in the fields while the list is refilled; a name the other
 // program removed is no longer selected, so Delete then deletes nobody.
 TEST_F(BookOnDiskTest, ReadingTheBookAgainKeepsTypingAndNeverDeletesAnotherName) {
