@@ -1,5 +1,6 @@
 #include "interchange/VdirSync.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -66,8 +67,8 @@ TAddressRecord AsReadBack(const TAddressRecord& record) {
 class TSyncPlanner {
  public:
   TSyncPlanner(const std::vector<TAddressRecord>& book, const std::vector<TFolderCard>& folder,
-               const TNameComparison& compare)
-      : less_{compare}, bookByName_(less_), bookSeen_(less_), taken_(less_) {
+               const std::vector<TUnreadFile>& unread, const TNameComparison& compare)
+      : less_{compare}, unread_(unread), bookByName_(less_), bookSeen_(less_), taken_(less_) {
     for (const TAddressRecord& record : book) {
       bookByName_.emplace(record.Name, &record);
       taken_.insert(record.Name);
@@ -85,6 +86,9 @@ class TSyncPlanner {
       if (!folderSeen_.contains(card.File)) {
         PlanNewCard(card);
       }
+    }
+    for (const TUnreadFile& file : unread_) {
+      NoteUnread(file);
     }
     for (const auto& [name, record] : bookByName_) {
       if (!bookSeen_.contains(name)) {
@@ -129,10 +133,35 @@ class TSyncPlanner {
     return free;
   }
 
+  bool FileTaken(const std::string& file) const {
+    return folderByFile_.contains(file) || written_.contains(file) || Unread(file);
+  }
+
+  bool Unread(const std::string& file) const {
+    return std::any_of(unread_.begin(), unread_.end(),
+                       [&](const TUnreadFile& unread) { return unread.File == file; });
+  }
+
+  void NoteUnread(const TUnreadFile& file) {
+    std::string notice = file.File + " " + file.Reason + "; left alone";
+    if (auto kept = keptForUnread_.find(file.File); kept != keptForUnread_.end()) {
+      notice += ", and " + kept->second + " stays in the book as is";
+    }
+    plan_.Notices.push_back(notice);
+  }
+
+  // The pair of an unread file keeps its state, so the next sync that can read the file takes
+  // up from the last one; the person is no new card either.
+  void KeepUnreadPair(const TSyncEntry& entry) {
+    InBook(entry.Name);
+    keptForUnread_.emplace(entry.File, entry.Name);
+    plan_.State.push_back(entry);
+  }
+
   std::string NewFileName(const std::string& name) {
     const std::string uid = PersonUid(name);
     std::string file = uid + ".vcf";
-    for (int number = 2; folderByFile_.contains(file) || written_.contains(file); ++number) {
+    for (int number = 2; FileTaken(file); ++number) {
       file = uid + "-" + std::to_string(number) + ".vcf";
     }
     return file;
@@ -175,6 +204,10 @@ class TSyncPlanner {
   }
 
   void PlanKnown(const TSyncEntry& entry) {
+    if (Unread(entry.File)) {
+      KeepUnreadPair(entry);
+      return;
+    }
     const TAddressRecord* book = InBook(entry.Name);
     const TFolderCard* card = InFolder(entry.File);
     const std::string bookHash = book ? RecordHash(*book) : "";
@@ -241,6 +274,8 @@ class TSyncPlanner {
   }
 
   TNameLess less_;
+  const std::vector<TUnreadFile>& unread_;
+  std::map<std::string, std::string> keptForUnread_;  // file → the person it was paired with
   std::map<std::string, const TAddressRecord*, TNameLess> bookByName_;
   std::set<std::string, TNameLess> bookSeen_;
   std::set<std::string, TNameLess> taken_;  // the book's names once the plan is carried out
@@ -296,8 +331,9 @@ std::string RecordHash(const TAddressRecord& record) {
 }
 
 TSyncPlan PlanSync(const std::vector<TAddressRecord>& book, const std::vector<TFolderCard>& folder,
-                   const TSyncState& last, const TNameComparison& compareNames) {
-  return TSyncPlanner(book, folder, compareNames).Plan(folder, last);
+                   const std::vector<TUnreadFile>& unread, const TSyncState& last,
+                   const TNameComparison& compareNames) {
+  return TSyncPlanner(book, folder, unread, compareNames).Plan(folder, last);
 }
 
 }  // namespace lumbrel

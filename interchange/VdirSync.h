@@ -42,6 +42,12 @@ struct TFolderCard {
   TAddressRecord Record;
 };
 
+// A file of the folder that gives the sync no card, and why ("holds no card with a name").
+struct TUnreadFile {
+  std::string File;
+  std::string Reason;
+};
+
 // A card to write into the folder: file, the identifier it keeps, the record.
 struct TFolderWrite {
   std::string File;
@@ -64,6 +70,7 @@ struct TSyncPlan {
   std::vector<TFolderWrite> FolderWrites;
   std::vector<std::string> FolderDeletes;
   std::vector<std::string> Conflicts;  // one line each, for the person to read
+  std::vector<std::string> Notices;    // what was left alone, one line each
   TSyncState State;
 };
 
@@ -76,8 +83,10 @@ using TNameComparison = std::function<int(const std::string&, const std::string&
 // side and unchanged on the other goes from the other; one changed on both sides (or new on
 // both sides with different records) stays as the book has it, and the folder's version joins
 // both sides as "Name (2)" (the first free number). A person deleted on one side and changed
-// on the other is kept with the change.
+// on the other is kept with the change. An unread file is neither a deletion nor a change: it
+// stays as it is, and so do its person in the book and the state of their pair.
 TSyncPlan PlanSync(const std::vector<TAddressRecord>& book, const std::vector<TFolderCard>& folder,
-                   const TSyncState& last, const TNameComparison& compareNames);
+                   const std::vector<TUnreadFile>& unread, const TSyncState& last,
+                   const TNameComparison& compareNames);
 
 }  // namespace lumbrel

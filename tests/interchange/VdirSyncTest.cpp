@@ -7,6 +7,7 @@
 #include <map>
 
 #include "interchange/ContactMapping.h"
+#include "interchange/Uuid.h"
 #include "interchange/VdirSync.h"
 #include "tests/interchange/RecordFields.h"
 #include "tests/support/CaseName.h"
@@ -36,6 +37,7 @@ struct Sides {
       book{
           [](const std::string& a, const std::string& b) { return CompareIgnoringCase(a, b) < 0; }};
   std::map<std::string, TFolderCard> folder;  // by file
+  std::vector<TUnreadFile> unread;
   TSyncState state;
 
   TSyncPlan Sync() {
@@ -47,7 +49,7 @@ struct Sides {
     for (const auto& [file, card] : folder) {
       cards.push_back(card);
     }
-    TSyncPlan plan = PlanSync(people, cards, state, CompareIgnoringCase);
+    TSyncPlan plan = PlanSync(people, cards, unread, state, CompareIgnoringCase);
     for (const TFolderWrite& write : plan.FolderWrites) {
       folder[write.File] = {write.File, write.Uid,
                             RecordFromCard(CardFromRecord(write.Record, TVCardVersion::k40))};
@@ -70,6 +72,14 @@ struct Sides {
 
   void SetCard(const std::string& file, const TAddressRecord& record) {
     folder[file] = {file, file.substr(0, file.size() - 4), record};
+  }
+  // Makes the file of name's card one the sync cannot read; gives the card it held.
+  TFolderCard Spoil(const std::string& name) {
+    const std::string file = FileOf(name);
+    TFolderCard card = folder.at(file);
+    folder.erase(file);
+    unread.push_back({file, "holds no card with a name"});
+    return card;
   }
   // The file of the card of name.
   std::string FileOf(const std::string& name) const {
@@ -206,6 +216,46 @@ TEST(VdirSyncFirstTest, TheSamePersonOnBothSidesPairsAndDifferentOnesKeepBoth) {
                                      "version is kept as \"Bob (2)\""});
   EXPECT_EQ(sides.folder.at("a.vcf").Record.Name, "Ann");  // paired, not written again
   EXPECT_EQ(sides.folder.at("b.vcf").Uid, "b");            // the card keeps its identifier
+}
+
+bool ChangesNothing(const TSyncPlan& plan) {
+  return plan.BookWrites.empty() && plan.BookDeletes.empty() && plan.FolderWrites.empty() &&
+         plan.FolderDeletes.empty();
+}
+
+TEST(VdirSyncUnreadTest, AFileThatCannotBeReadKeepsItsPersonUntilItCanBeReadAgain) {
+  Sides sides;
+  sides.book.emplace("Ann", Person("Ann", "1"));
+  sides.book.emplace("Bob", Person("Bob", "2"));
+  sides.Sync();
+  const TFolderCard ann = sides.Spoil("Ann");
+  TSyncPlan plan = sides.Sync();
+  EXPECT_TRUE(ChangesNothing(plan));
+  EXPECT_EQ(plan.Notices,
+            std::vector<std::string>{ann.File + " holds no card with a name; left alone, and "
+                                                "Ann stays in the book as is"});
+  EXPECT_EQ(sides.BookPhones(), (Phones{{"Ann", "1"}, {"Bob", "2"}}));
+
+  sides.book["Ann"].HomePhone = "11";
+  EXPECT_TRUE(ChangesNothing(sides.Sync()));  // nothing is written over the file
+
+  sides.unread.clear();
+  sides.folder[ann.File] = ann;
+  sides.Sync();
+  EXPECT_EQ(sides.BookPhones(), (Phones{{"Ann", "11"}, {"Bob", "2"}}));
+  EXPECT_EQ(sides.FolderPhones(), sides.BookPhones());
+}
+
+TEST(VdirSyncUnreadTest, ANewCardIsNeverWrittenIntoAFileThatCannotBeRead) {
+  Sides sides;
+  const std::string taken = PersonUid("Cy") + ".vcf";
+  sides.unread.push_back({taken, "holds no card with a name"});
+  sides.book.emplace("Cy", Person("Cy", "3"));
+  const TSyncPlan plan = sides.Sync();
+  EXPECT_EQ(plan.Notices,
+            std::vector<std::string>{taken + " holds no card with a name; left alone"});
+  ASSERT_EQ(plan.FolderWrites.size(), 1u);
+  EXPECT_NE(plan.FolderWrites[0].File, taken);
 }
 
 TEST(VdirSyncStateTest, TheStateReadsBackAndDamageIsNoState) {

@@ -242,6 +242,33 @@ class InterchangeTest(unittest.TestCase):
         self.assertIn("is damaged", run("sync", self.book, vdir, expect=1).stderr)
         self.assertIn("is not a folder", run("sync", self.book, self.path("none"), expect=1).stderr)
 
+    def card_file(self, vdir, name):
+        return os.path.join(vdir, next(file for file in os.listdir(vdir)
+                                       if name in read_bytes(os.path.join(vdir, file))))
+
+    def test_sync_leaves_a_card_it_cannot_read_and_its_person_alone(self):
+        vdir = self.path("vdir")
+        os.mkdir(vdir)
+        run("sync", self.book, vdir)
+        before = self.records(self.book)
+        for spoilt in (b"garbage, not a vcard\n",
+                       b"BEGIN:VCARD\r\nVERSION:3.0\r\nUID:x\r\nFN:\r\nEND:VCARD\r\n"):
+            with self.subTest(spoilt=spoilt):
+                card = self.card_file(vdir, b"Solo")
+                with open(card, "wb") as out:
+                    out.write(spoilt)
+                self.assertEqual(run("sync", self.book, vdir).stdout.splitlines(),
+                                 ["Book: 0 added, 0 changed, 0 deleted; folder: 0 written, 0 deleted",
+                                  f"{os.path.basename(card)} holds no card with a name; left "
+                                  "alone, and Solo stays in the book as is"])
+                self.assertEqual(self.records(self.book), before)
+                self.assertEqual(read_bytes(card), spoilt)
+                os.remove(card)
+                run("sync", self.book, vdir)  # the card is gone now, and so is Solo
+                self.assertNotIn("Solo", run("list", self.book).stdout)
+                run("add", self.book, "Solo")
+                run("sync", self.book, vdir)
+
     def test_wrong_options_are_usage_errors(self):
         for words in (["export", self.book, "--format", "xml"],
                       ["export", self.book, "--vcard", "2.1"],

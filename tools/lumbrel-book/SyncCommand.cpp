@@ -45,8 +45,8 @@ std::string UidOf(const TVCard& card, const std::string& file) {
   return file.substr(0, file.size() - 4);
 }
 
-// The cards of the folder, one a file; a file without a card or a name is left alone.
-std::vector<TFolderCard> ReadFolder(const std::string& folder, std::vector<std::string>& notices) {
+// The cards of the folder, one a file; a file without a card or a name goes into unread.
+std::vector<TFolderCard> ReadFolder(const std::string& folder, std::vector<TUnreadFile>& unread) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     throw EBookError(folder + " is not a folder");
@@ -56,7 +56,7 @@ std::vector<TFolderCard> ReadFolder(const std::string& folder, std::vector<std::
     const std::vector<TVCard> read = ReadVCards(ReadToolFile(folder + file));
     TAddressRecord record = read.empty() ? TAddressRecord{} : RecordFromCard(read[0].Properties);
     if (record.Name.empty()) {
-      notices.push_back(file + " holds no card with a name; left alone");
+      unread.push_back({file, "holds no card with a name"});
       continue;
     }
     cards.push_back({file, UidOf(read[0], file), std::move(record)});
@@ -127,12 +127,13 @@ int RunSync(const TArguments& arguments) {
   const std::string stateFile = StateFile(bookFile, folder);
   const TSyncState last = ReadState(stateFile);
   std::vector<std::string> notices;
-  const std::vector<TFolderCard> cards = ReadFolder(folder, notices);
+  std::vector<TUnreadFile> unread;
+  const std::vector<TFolderCard> cards = ReadFolder(folder, unread);
   const std::vector<TAddressRecord> people = ReadPeople(bookFile);
   const TNameComparison compare = [](const std::string& a, const std::string& b) {
     return CompareKeys(a, b);
   };
-  TSyncPlan plan = PlanSync(people, cards, last, compare);
+  TSyncPlan plan = PlanSync(people, cards, unread, last, compare);
 
   // The folder first: should the book then fail, the next sync finds the same people there.
   std::vector<TNewFile> cardFiles;
@@ -158,7 +159,7 @@ int RunSync(const TArguments& arguments) {
         std::to_string(replaced) + " changed, " + std::to_string(plan.BookDeletes.size()) +
         " deleted; folder: " + std::to_string(plan.FolderWrites.size()) + " written, " +
         std::to_string(plan.FolderDeletes.size()) + " deleted\n");
-  for (const std::vector<std::string>* lines : {&plan.Conflicts, &notices}) {
+  for (const std::vector<std::string>* lines : {&plan.Conflicts, &plan.Notices, &notices}) {
     for (const std::string& line : *lines) {
       Print(ToTerminal(line) + '\n');
     }
