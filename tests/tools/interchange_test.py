@@ -269,6 +269,22 @@ class InterchangeTest(unittest.TestCase):
                 run("add", self.book, "Solo")
                 run("sync", self.book, vdir)
 
+    def test_sync_leaves_a_file_of_several_cards_whole_and_out_of_the_book(self):
+        vdir = self.path("vdir")
+        os.mkdir(vdir)
+        multi = os.path.join(vdir, "multi.vcf")
+        cards = (b"BEGIN:VCARD\r\nVERSION:3.0\r\nUID:m1\r\nFN:Ivy Chen\r\nEND:VCARD\r\n"
+                 b"BEGIN:VCARD\r\nVERSION:3.0\r\nUID:m2\r\nFN:Jon Park\r\nEND:VCARD\r\n")
+        with open(multi, "wb") as out:
+            out.write(cards)
+        names = run("list", self.book).stdout
+        for _ in range(2):
+            self.assertEqual(run("sync", self.book, vdir).stdout.splitlines()[1:],
+                             ["multi.vcf holds 2 cards, where a folder to sync keeps one a file; "
+                              "left alone"])
+            self.assertEqual(run("list", self.book).stdout, names)
+            self.assertEqual(read_bytes(multi), cards)
+
     def test_wrong_options_are_usage_errors(self):
         for words in (["export", self.book, "--format", "xml"],
                       ["export", self.book, "--vcard", "2.1"],

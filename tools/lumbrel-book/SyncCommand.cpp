@@ -45,7 +45,8 @@ std::string UidOf(const TVCard& card, const std::string& file) {
   return file.substr(0, file.size() - 4);
 }
 
-// The cards of the folder, one a file; a file without a card or a name goes into unread.
+// The cards of the folder, one a file; a file without a card or a name, or with several cards
+// (which a write of one would lose), goes into unread.
 std::vector<TFolderCard> ReadFolder(const std::string& folder, std::vector<TUnreadFile>& unread) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
@@ -54,6 +55,11 @@ std::vector<TFolderCard> ReadFolder(const std::string& folder, std::vector<TUnre
   std::vector<TFolderCard> cards;
   for (const std::string& file : FilesInFolder(folder, {".vcf"})) {
     const std::vector<TVCard> read = ReadVCards(ReadToolFile(folder + file));
+    if (read.size() > 1) {
+      unread.push_back({file, "holds " + std::to_string(read.size()) +
+                                  " cards, where a folder to sync keeps one a file"});
+      continue;
+    }
     TAddressRecord record = read.empty() ? TAddressRecord{} : RecordFromCard(read[0].Properties);
     if (record.Name.empty()) {
       unread.push_back({file, "holds no card with a name"});
