@@ -5,7 +5,9 @@
 #include <fstream>
 #include <functional>
 
+#include "store/FileFormat.h"
 #include "store/RIR.h"
+#include "tests/platform/TestFiles.h"
 #include "tests/window/AddressWindowFixture.h"
 #include "ui/Services.h"
 
@@ -168,6 +170,28 @@ TEST_F(BookOnDiskTest, AClickOnTheSelectedNameAndASearchShowTheBookAsItIsOnDisk)
   w.KeyList->UserKeyPress(typed);
   EXPECT_EQ(ListedNames(), (Strings{"Zed"}));
   EXPECT_EQ(w.Edit1->Text(), "Zed");
+  EndProgram();
+}
+
+// A book with an entry whose block lies past the data cannot be packed; an accepted change is
+// still written, and the window still closes.
+TEST_F(BookOnDiskTest, ABookThatCannotBePackedKeepsItsChangesAndLetsTheWindowClose) {
+  SetBooks(2, {{}, {"Bob", "Dan", "Eve"}});
+  std::string bytes = ReadBytes(BookPath(2));
+  const std::size_t eve = bytes.rfind(std::string("Eve") + '\0');
+  ASSERT_NE(eve, std::string::npos);
+  PutInt32(&bytes[eve + 4], 100000);  // the offset of Eve's block
+  WriteBytes(BookPath(2), bytes);
+  SetValue("DefaultName", "Book 2");
+  TAddress& w = OpenWindow();
+  Select("Dan");
+  Type(*w.Edit7, "dan 2");
+  w.exAccept->UserClick();
+  EXPECT_EQ(RecordIn(BookPath(2), "Dan").HomePhone, "dan 2");
+  services_.messages.clear();
+  w.UserClose();
+  EXPECT_FALSE(w.Visible());
+  EXPECT_EQ(services_.messages.size(), 1u) << "the book could not be packed";
   EndProgram();
 }
 
