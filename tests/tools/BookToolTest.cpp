@@ -67,7 +67,8 @@ class BookToolTest : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 2, errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     std::vector<std::string> environment = {"TMPDIR=" + folder_.WorkFolder(), "LC_ALL=en_US.UTF-8",
-                                            "LUMBREL_CODEPAGE=" + codePage};
+                                            "LUMBREL_CODEPAGE=" + codePage,
+                                            "XDG_DATA_HOME=" + (folder_ / "data")};
     std::vector<std::string> arguments = {LUMBREL_BOOK_PATH};
     arguments.insert(arguments.end(), words.begin(), words.end());
     auto pointers = [](std::vector<std::string>& strings) {
@@ -233,6 +234,26 @@ TEST_F(BookToolTest, ACharacterALegacyBookCannotHoldIsRefusedSayingHowToConvert)
         << run.err;
     EXPECT_EQ(LineCount(run.err), 1);
     EXPECT_EQ(ReadBytes(book_), LegacyBook());
+  }
+}
+
+TEST_F(BookToolTest, SyncCountsOnlyThePeopleALegacyBookTookAndOffersTheOthersAgain) {
+  WriteBytes(book_, LegacyBook());
+  const std::string vdir = folder_ / "vdir";
+  std::filesystem::create_directory(vdir);
+  EXPECT_EQ(Done({"sync", book_, vdir}),
+            "Book: 0 added, 0 changed, 0 deleted; folder: 2 written, 0 deleted\n");
+  WriteBytes(vdir + "/zofia.vcf",
+             "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:z\r\nFN:Zofia Łukasiewicz\r\nEND:VCARD\r\n");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const std::string out = Done({"sync", book_, vdir});
+    EXPECT_EQ(out.substr(0, out.find('\n')),
+              "Book: 0 added, 0 changed, 0 deleted; folder: 0 written, 0 deleted");
+    EXPECT_NE(out.find("\nZofia Łukasiewicz: The character \"Ł\" cannot be stored"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(Done({"list", book_}), "Ann\nÉmile\n");
   }
 }
 

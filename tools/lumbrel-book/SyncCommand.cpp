@@ -95,15 +95,24 @@ void KeepLastEntry(const std::string& uid, const TSyncState& last, TSyncState& s
   }
 }
 
-void ApplyToBook(const std::string& bookFile, const TSyncState& last, TSyncPlan& plan,
-                 std::vector<std::string>& notices) {
+// The people the book took of a plan.
+struct TBookCounts {
+  int Added = 0;
+  int Changed = 0;
+  int Deleted = 0;
+};
+
+TBookCounts ApplyToBook(const std::string& bookFile, const TSyncState& last, TSyncPlan& plan,
+                        std::vector<std::string>& notices) {
+  TBookCounts counts;
   if (plan.BookDeletes.empty() && plan.BookWrites.empty()) {
-    return;
+    return counts;
   }
   TBook book(bookFile, TBookAccess::kCreate);
   for (const std::string& name : plan.BookDeletes) {
     if (book.Find(name)) {
       book.Delete();
+      ++counts.Deleted;
     }
   }
   for (const TBookWrite& write : plan.BookWrites) {
@@ -115,11 +124,14 @@ void ApplyToBook(const std::string& bookFile, const TSyncState& last, TSyncPlan&
     }
     if (!write.Replaces.empty() && book.Find(write.Replaces)) {
       book.Replace(write.Record);
+      ++counts.Changed;
     } else {
       book.Add(write.Record);
+      ++counts.Added;
     }
   }
   book.Commit();
+  return counts;
 }
 
 }  // namespace
@@ -153,16 +165,12 @@ int RunSync(const TArguments& arguments) {
   for (const std::string& file : plan.FolderDeletes) {
     RemoveToolFile(folder + file);
   }
-  ApplyToBook(bookFile, last, plan, notices);
+  const TBookCounts counts = ApplyToBook(bookFile, last, plan, notices);
   MakeToolFolder(FolderOf(stateFile));
   WriteToolFile(stateFile, SyncStateText(plan.State));
 
-  int replaced = 0;
-  for (const TBookWrite& write : plan.BookWrites) {
-    replaced += !write.Replaces.empty();
-  }
-  Print("Book: " + std::to_string(plan.BookWrites.size() - replaced) + " added, " +
-        std::to_string(replaced) + " changed, " + std::to_string(plan.BookDeletes.size()) +
+  Print("Book: " + std::to_string(counts.Added) + " added, " + std::to_string(counts.Changed) +
+        " changed, " + std::to_string(counts.Deleted) +
         " deleted; folder: " + std::to_string(plan.FolderWrites.size()) + " written, " +
         std::to_string(plan.FolderDeletes.size()) + " deleted\n");
   for (const std::vector<std::string>* lines : {&plan.Conflicts, &plan.Notices, &notices}) {
