@@ -348,6 +348,23 @@ void TItemStore::Pack() {
   Progress(0, poPack);
 }
 
+bool TItemStore::CanPack() {
+  const auto [length, failure] = DataLength();
+  if (failure != 0) {
+    return false;
+  }
+  for (int i = 0; i < index_.Count(); ++i) {
+    if (!Packable(index_.Entry(i), length)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TItemStore::Packable(const TIndex& entry, long long dataLength) {
+  return !entry.Damaged && InsideData(entry.Offset, entry.Size, dataLength);
+}
+
 bool TItemStore::PlanPack(std::vector<std::int32_t>& offsets, std::vector<TRun>& runs) {
   const auto [length, failure] = DataLength();
   if (failure != 0) {
@@ -362,7 +379,7 @@ bool TItemStore::PlanPack(std::vector<std::int32_t>& offsets, std::vector<TRun>&
       Progress(n * 10 / step, poPack);
     }
     const TIndex& entry = index_.Entry(n - 1);
-    if (entry.Damaged || !InsideData(entry.Offset, entry.Size, length)) {
+    if (!Packable(entry, length)) {
       return false;
     }
     // Blocks that already lie back to back are copied as one run.

@@ -83,7 +83,11 @@ void TAddress::AddShownRecord(TItemStore& store, const std::string& name) {
 
 void TAddress::SaveBook() {
   Addresses->SaveIndex();
-  Addresses->Pack();
+  // A book with a damaged entry keeps its dead space: the damage shows where that entry is read,
+  // not as an error after every change that was stored.
+  if (Addresses->CanPack()) {
+    Addresses->Pack();
+  }
   // The people read for finding are out of date: a search in progress ends.
   if (FindEdit->Visible()) {
     CloseFind();

@@ -174,7 +174,7 @@ TEST_F(BookOnDiskTest, AClickOnTheSelectedNameAndASearchShowTheBookAsItIsOnDisk)
 }
 
 // A book with an entry whose block lies past the data cannot be packed; an accepted change is
-// still written, and the window still closes.
+// written without an error, and the window closes.
 TEST_F(BookOnDiskTest, ABookThatCannotBePackedKeepsItsChangesAndLetsTheWindowClose) {
   SetBooks(2, {{}, {"Bob", "Dan", "Eve"}});
   std::string bytes = ReadBytes(BookPath(2));
@@ -188,10 +188,10 @@ TEST_F(BookOnDiskTest, ABookThatCannotBePackedKeepsItsChangesAndLetsTheWindowClo
   Type(*w.Edit7, "dan 2");
   w.exAccept->UserClick();
   EXPECT_EQ(RecordIn(BookPath(2), "Dan").HomePhone, "dan 2");
-  services_.messages.clear();
+  EXPECT_FALSE(w.exAccept->Enabled());
   w.UserClose();
   EXPECT_FALSE(w.Visible());
-  EXPECT_EQ(services_.messages.size(), 1u) << "the book could not be packed";
+  EXPECT_TRUE(services_.messages.empty());
   EndProgram();
 }
 
