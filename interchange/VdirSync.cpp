@@ -75,10 +75,14 @@ class TSyncPlanner {
     }
     for (const TFolderCard& card : folder) {
       folderByFile_.emplace(card.File, &card);
+      uidsTaken_.insert(card.Uid);
     }
   }
 
   TSyncPlan Plan(const std::vector<TFolderCard>& folder, const TSyncState& last) {
+    for (const TSyncEntry& entry : last) {
+      uidsTaken_.insert(entry.Uid);
+    }
     for (const TSyncEntry& entry : last) {
       PlanKnown(entry);
     }
@@ -93,7 +97,7 @@ class TSyncPlanner {
     for (const auto& [name, record] : bookByName_) {
       if (!bookSeen_.contains(name)) {
         bookSeen_.insert(name);
-        WriteCard(NewFileName(name), PersonUid(name), *record, RecordHash(*record));
+        WriteNewCard(*record);
       }
     }
     return std::move(plan_);
@@ -158,8 +162,18 @@ class TSyncPlanner {
     plan_.State.push_back(entry);
   }
 
-  std::string NewFileName(const std::string& name) {
-    const std::string uid = PersonUid(name);
+  // The person's own identifier unless a card of the folder holds it already (one renamed since
+  // it was written, say), else a numbered one: the folder's identifiers stay unique.
+  std::string NewUid(const std::string& name) {
+    std::string uid = PersonUid(name);
+    for (int number = 2; uidsTaken_.contains(uid); ++number) {
+      uid = PersonUid(name + "\n" + std::to_string(number));
+    }
+    uidsTaken_.insert(uid);
+    return uid;
+  }
+
+  std::string NewFileName(const std::string& uid) {
     std::string file = uid + ".vcf";
     for (int number = 2; FileTaken(file); ++number) {
       file = uid + "-" + std::to_string(number) + ".vcf";
@@ -173,6 +187,13 @@ class TSyncPlanner {
     written_.insert(file);
     plan_.FolderWrites.push_back({file, uid, record});
     plan_.State.push_back({uid, file, record.Name, bookHash, RecordHash(AsReadBack(record))});
+  }
+
+  // Writes record as a new card of the folder, and gives its identifier.
+  std::string WriteNewCard(const TAddressRecord& record) {
+    const std::string uid = NewUid(record.Name);
+    WriteCard(NewFileName(uid), uid, record, RecordHash(record));
+    return uid;
   }
 
   // Adds the folder's record to the book under a free name; a record renamed for that is
@@ -193,10 +214,8 @@ class TSyncPlanner {
   void KeepBoth(const TAddressRecord& book, const TFolderCard& card, const std::string& uid) {
     TAddressRecord theirs = card.Record;
     theirs.Name = FreeName(book.Name);
-    const std::string theirUid = PersonUid(theirs.Name);
-    plan_.BookWrites.push_back({"", theirs, theirUid});
     WriteCard(card.File, uid, book, RecordHash(book));
-    WriteCard(NewFileName(theirs.Name), theirUid, theirs, RecordHash(theirs));
+    plan_.BookWrites.push_back({"", theirs, WriteNewCard(theirs)});
     plan_.Conflicts.push_back(book.Name +
                               ": changed in the book and in the folder; the folder's "
                               "version is kept as \"" +
@@ -282,6 +301,7 @@ class TSyncPlanner {
   std::map<std::string, const TFolderCard*> folderByFile_;
   std::set<std::string> folderSeen_;
   std::set<std::string> written_;
+  std::set<std::string> uidsTaken_;
   TSyncPlan plan_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "interchange/ContactMapping.h"
 #include "interchange/Uuid.h"
@@ -217,6 +218,45 @@ TEST(VdirSyncFirstTest, TheSamePersonOnBothSidesPairsAndDifferentOnesKeepBoth) {
   EXPECT_EQ(sides.folder.at("a.vcf").Record.Name, "Ann");  // paired, not written again
   EXPECT_EQ(sides.folder.at("b.vcf").Uid, "b");            // the card keeps its identifier
 }
+
+struct UidCase {
+  const char* what;
+  std::function<void(Sides&)> change;  // after a first sync of Ann 1 and Bob 2
+  friend void PrintTo(const UidCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class VdirSyncUidTest : public ::testing::TestWithParam<UidCase> {};
+
+TEST_P(VdirSyncUidTest, ANewCardNeverTakesTheIdentifierOfAnotherCard) {
+  Sides sides;
+  sides.book.emplace("Ann", Person("Ann", "1"));
+  sides.book.emplace("Bob", Person("Bob", "2"));
+  sides.Sync();
+  GetParam().change(sides);
+  sides.Sync();
+  std::set<std::string> uids;
+  for (const auto& [file, card] : sides.folder) {
+    EXPECT_TRUE(uids.insert(card.Uid).second) << card.Uid << " twice, in " << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewCards, VdirSyncUidTest,
+    ::testing::Values(
+        UidCase{"a person added under the name a card had before it was renamed in the folder",
+                [](Sides& s) {
+                  s.folder[s.FileOf("Ann")].Record.Name = "Annie";
+                  s.Sync();
+                  s.book.emplace("Ann", Person("Ann", "3"));
+                }},
+        UidCase{"the folder's version of a conflict beside a card of that name's identifier",
+                [](Sides& s) {
+                  s.SetCard(PersonUid("Ann (2)") + ".vcf", Person("Zed", "9"));
+                  s.Sync();
+                  s.book["Ann"].HomePhone = "book";
+                  s.folder[s.FileOf("Ann")].Record.HomePhone = "folder";
+                }}),
+    TableCaseName());
 
 bool ChangesNothing(const TSyncPlan& plan) {
   return plan.BookWrites.empty() && plan.BookDeletes.empty() && plan.FolderWrites.empty() &&
