@@ -204,6 +204,8 @@ class TSyncPlanner {
     plan_.BookWrites.push_back({"", record, card.Uid});
     if (record.Name != card.Record.Name) {
       WriteCard(card.File, card.Uid, record, RecordHash(record));
+      plan_.Notices.push_back(card.Record.Name + " is in the book as \"" + record.Name +
+                              "\": the book holds a \"" + card.Record.Name + "\" already");
     } else {
       plan_.State.push_back({card.Uid, card.File, record.Name, RecordHash(record), folderHash});
     }

@@ -108,6 +108,14 @@ struct Sides {
   }
 };
 
+Sides AnnAndBobSynced() {
+  Sides sides;
+  sides.book.emplace("Ann", Person("Ann", "1"));
+  sides.book.emplace("Bob", Person("Bob", "2"));
+  sides.Sync();
+  return sides;
+}
+
 struct SyncCase {
   const char* what;
   std::function<void(Sides&)> change;  // after a first sync of Ann 1 and Bob 2
@@ -119,10 +127,7 @@ struct SyncCase {
 class VdirSyncTest : public ::testing::TestWithParam<SyncCase> {};
 
 TEST_P(VdirSyncTest, BothSidesEndWithTheSamePeopleAndASecondSyncDoesNothing) {
-  Sides sides;
-  sides.book.emplace("Ann", Person("Ann", "1"));
-  sides.book.emplace("Bob", Person("Bob", "2"));
-  sides.Sync();
+  Sides sides = AnnAndBobSynced();
   ASSERT_EQ(sides.FolderPhones(), (Phones{{"Ann", "1"}, {"Bob", "2"}}));
   GetParam().change(sides);
   const TSyncPlan plan = sides.Sync();
@@ -228,10 +233,7 @@ struct UidCase {
 class VdirSyncUidTest : public ::testing::TestWithParam<UidCase> {};
 
 TEST_P(VdirSyncUidTest, ANewCardNeverTakesTheIdentifierOfAnotherCard) {
-  Sides sides;
-  sides.book.emplace("Ann", Person("Ann", "1"));
-  sides.book.emplace("Bob", Person("Bob", "2"));
-  sides.Sync();
+  Sides sides = AnnAndBobSynced();
   GetParam().change(sides);
   sides.Sync();
   std::set<std::string> uids;
@@ -258,16 +260,40 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     TableCaseName());
 
+TEST(VdirSyncNameTest, ACardNumberedToJoinTheBookIsNamedInANotice) {
+  struct Case {
+    const char* what;
+    std::function<void(Sides&)> change;  // after a first sync of Ann 1 and Bob 2
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"a second new card of a name",
+       [](Sides& s) {
+         s.SetCard("srv-1.vcf", Person("John Smith", "7"));
+         s.SetCard("srv-2.vcf", Person("John Smith", "8"));
+       },
+       "John Smith is in the book as \"John Smith (2)\": the book holds a \"John Smith\" "
+       "already"},
+      {"a card renamed in the folder to another person's name",
+       [](Sides& s) { s.folder[s.FileOf("Bob")].Record.Name = "Ann"; },
+       "Ann is in the book as \"Ann (2)\": the book holds a \"Ann\" already"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sides sides = AnnAndBobSynced();
+    c.change(sides);
+    EXPECT_EQ(sides.Sync().Notices, std::vector<std::string>{c.notice});
+    EXPECT_EQ(sides.FolderPhones(), sides.BookPhones());
+  }
+}
+
 bool ChangesNothing(const TSyncPlan& plan) {
   return plan.BookWrites.empty() && plan.BookDeletes.empty() && plan.FolderWrites.empty() &&
          plan.FolderDeletes.empty();
 }
 
 TEST(VdirSyncUnreadTest, AFileThatCannotBeReadKeepsItsPersonUntilItCanBeReadAgain) {
-  Sides sides;
-  sides.book.emplace("Ann", Person("Ann", "1"));
-  sides.book.emplace("Bob", Person("Bob", "2"));
-  sides.Sync();
+  Sides sides = AnnAndBobSynced();
   const TFolderCard ann = sides.Spoil("Ann");
   TSyncPlan plan = sides.Sync();
   EXPECT_TRUE(ChangesNothing(plan));
