@@ -97,6 +97,51 @@ const std::vector<TAddressSlot>& AddressSlots() {
   return slots;
 }
 
+// Properties are read into fields and written from them in groups, in the order a card of a
+// record lists them: the name and title (FN and N), the organisation (ORG), each field slot,
+// each address slot, the notes (NOTE and the labelled properties).
+constexpr int kNotRead = -1;
+constexpr int kNameGroup = 0;
+constexpr int kOrganisationGroup = 1;
+
+int FieldSlotGroup(std::size_t slot) {
+  return 2 + static_cast<int>(slot);
+}
+int AddressSlotGroup(std::size_t slot) {
+  return FieldSlotGroup(FieldSlots().size()) + static_cast<int>(slot);
+}
+int NotesGroup() {
+  return AddressSlotGroup(AddressSlots().size());
+}
+int GroupCount() {
+  return NotesGroup() + 1;
+}
+
+std::vector<TField> GroupFields(int group) {
+  if (group == kNameGroup) {
+    return {&TAddressRecord::Name, &TAddressRecord::Title};
+  }
+  if (group == kOrganisationGroup) {
+    return {&TAddressRecord::BusinessAddress1};
+  }
+  if (group < AddressSlotGroup(0)) {
+    return {FieldSlots()[group - FieldSlotGroup(0)].Field};
+  }
+  if (group < NotesGroup()) {
+    const TAddressSlot& slot = AddressSlots()[group - AddressSlotGroup(0)];
+    std::vector<TField> fields = slot.Lines;
+    fields.push_back(slot.PostalCode);
+    return fields;
+  }
+  return {&TAddressRecord::Notes};
+}
+
+bool GroupDiffers(int group, const TAddressRecord& a, const TAddressRecord& b) {
+  const std::vector<TField> fields = GroupFields(group);
+  return std::any_of(fields.begin(), fields.end(),
+                     [&](TField field) { return a.*field != b.*field; });
+}
+
 const char* SortOf(const std::set<std::string>& types) {
   for (const char* sort : {"fax", "cell", "pager"}) {
     if (types.contains(sort)) {
@@ -178,12 +223,12 @@ std::string FieldText(const TVCardProperty& property) {
   return text;
 }
 
-// Reading a card: properties are taken by the rules in table order, each once. Each
-// property's types are worked out once, as every rule for its name looks at them.
+// Reading a card: properties are taken by the rules in table order, each once, into a group.
+// Each property's types are worked out once, as every rule for its name looks at them.
 class TCardReader {
  public:
   explicit TCardReader(const std::vector<TVCardProperty>& properties)
-      : properties_(properties), taken_(properties.size(), false) {
+      : properties_(properties), groups_(properties.size(), kNotRead) {
     types_.reserve(properties.size());
     preferences_.reserve(properties.size());
     for (const TVCardProperty& property : properties) {
@@ -193,10 +238,10 @@ class TCardReader {
   }
 
   // The most preferred property of kind not taken yet, the first of equals.
-  const TVCardProperty* Take(const TPropertyKind& kind) {
+  const TVCardProperty* Take(const TPropertyKind& kind, int group) {
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < properties_.size(); ++i) {
-      if (!taken_[i] && Matches(properties_[i], types_[i], kind) &&
+      if (IsFree(i) && Matches(properties_[i], types_[i], kind) &&
           (!found || preferences_[i] < preferences_[*found])) {
         found = i;
       }
@@ -204,27 +249,27 @@ class TCardReader {
     if (!found) {
       return nullptr;
     }
-    taken_[*found] = true;
+    groups_[*found] = group;
     return &properties_[*found];
   }
 
   const TVCardProperty* TakeWithFallbacks(const TPropertyKind& kind,
-                                          const std::vector<TPropertyKind>& fallbacks) {
-    const TVCardProperty* property = Take(kind);
+                                          const std::vector<TPropertyKind>& fallbacks, int group) {
+    const TVCardProperty* property = Take(kind, group);
     for (std::size_t i = 0; property == nullptr && i < fallbacks.size(); ++i) {
-      property = Take(fallbacks[i]);
+      property = Take(fallbacks[i], group);
     }
     return property;
   }
 
   // Each property not taken by a field that a note label stands for, as its note line.
-  std::vector<std::string> NoteLines() {
+  std::vector<std::string> NoteLines(int group) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < properties_.size(); ++i) {
       for (const TNoteLabel& label : kNoteLabels) {
-        if (!taken_[i] && Matches(properties_[i], types_[i], label.Kind)) {
+        if (IsFree(i) && Matches(properties_[i], types_[i], label.Kind)) {
           lines.push_back(std::string(label.Label) + ": " + OnOneLine(FieldText(properties_[i])));
-          taken_[i] = true;
+          groups_[i] = group;
         }
       }
     }
@@ -232,22 +277,27 @@ class TCardReader {
   }
 
   // The texts of every property called name not taken yet, taking them.
-  std::string AllText(const char* name) {
+  std::vector<std::string> TakeAll(const char* name, int group) {
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < properties_.size(); ++i) {
-      if (!taken_[i] && properties_[i].Name == name) {
+      if (IsFree(i) && properties_[i].Name == name) {
         texts.push_back(TextOf(properties_[i]));
-        taken_[i] = true;
+        groups_[i] = group;
       }
     }
-    return Joined(texts, "\n");
+    return texts;
   }
 
+  // The group each property went into, kNotRead for those no rule took.
+  const std::vector<int>& Groups() const { return groups_; }
+
  private:
+  bool IsFree(std::size_t i) const { return groups_[i] == kNotRead; }
+
   const std::vector<TVCardProperty>& properties_;
   std::vector<std::set<std::string>> types_;
   std::vector<int> preferences_;
-  std::vector<bool> taken_;
+  std::vector<int> groups_;
 };
 
 void ReadAddress(const TAddressSlot& slot, const std::vector<std::string>& parts,
@@ -355,25 +405,13 @@ bool FillsAnEmptyField(const TVCardProperty& property, const TAddressRecord& rec
   return false;
 }
 
-}  // namespace
-
-std::string WithCrLf(const std::string& text) {
-  std::string result;
-  const std::vector<std::string> lines = SplitLines(text);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    result += (i > 0 ? "\r\n" : "") + lines[i];
-  }
-  return result;
-}
-
-TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties) {
-  TCardReader card(properties);
+TAddressRecord ReadRecord(TCardReader& card) {
   TAddressRecord record;
-  const TVCardProperty* n = card.Take({"N"});
+  const TVCardProperty* n = card.Take({"N"}, kNameGroup);
   const std::vector<std::string> name = n ? ComponentsOf(*n) : std::vector<std::string>{};
-  const TVCardProperty* org = card.Take({"ORG"});
+  const TVCardProperty* org = card.Take({"ORG"}, kOrganisationGroup);
   record.BusinessAddress1 = org ? Joined(ComponentsOf(*org), ", ") : "";
-  if (const TVCardProperty* fn = card.Take({"FN"})) {
+  if (const TVCardProperty* fn = card.Take({"FN"}, kNameGroup)) {
     record.Name = TextOf(*fn);
   }
   if (record.Name.empty()) {
@@ -385,18 +423,26 @@ TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties) {
     record.Name = record.BusinessAddress1;
   }
   record.Title = Part(name, kPrefix);
-  for (const TFieldSlot& slot : FieldSlots()) {
-    if (const TVCardProperty* property = card.TakeWithFallbacks(slot.Written, slot.Fallbacks)) {
+  // Further names and organisations fill no field, but are of the first one's group.
+  card.TakeAll("FN", kNameGroup);
+  card.TakeAll("N", kNameGroup);
+  card.TakeAll("ORG", kOrganisationGroup);
+  for (std::size_t i = 0; i < FieldSlots().size(); ++i) {
+    const TFieldSlot& slot = FieldSlots()[i];
+    if (const TVCardProperty* property =
+            card.TakeWithFallbacks(slot.Written, slot.Fallbacks, FieldSlotGroup(i))) {
       record.*slot.Field = FieldText(*property);
     }
   }
-  for (const TAddressSlot& slot : AddressSlots()) {
-    if (const TVCardProperty* adr = card.TakeWithFallbacks(slot.Kind, slot.Fallbacks)) {
+  for (std::size_t i = 0; i < AddressSlots().size(); ++i) {
+    const TAddressSlot& slot = AddressSlots()[i];
+    if (const TVCardProperty* adr =
+            card.TakeWithFallbacks(slot.Kind, slot.Fallbacks, AddressSlotGroup(i))) {
       ReadAddress(slot, ComponentsOf(*adr), record);
     }
   }
-  std::vector<std::string> notes = {card.AllText("NOTE")};
-  for (const std::string& line : card.NoteLines()) {
+  std::vector<std::string> notes = {Joined(card.TakeAll("NOTE", NotesGroup()), "\n")};
+  for (const std::string& line : card.NoteLines(NotesGroup())) {
     notes.push_back(line);
   }
   record.Notes = WithCrLf(Joined(notes, "\n"));
@@ -404,23 +450,13 @@ TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties) {
   return record;
 }
 
-void KeepFieldsOnOneLine(TAddressRecord& record) {
-  for (const TAddressField& field : kAddressFields) {
-    std::string& text = record.*field.Member;
-    // Only a field with a line break is split and joined again; most have none. (Two finds
-    // are quicker than find_first_of, which looks up each character in the set.)
-    if (field.Member != &TAddressRecord::Notes &&
-        (text.find('\n') != std::string::npos || text.find('\r') != std::string::npos)) {
-      text = OnOneLine(text);
-    }
-  }
+TVCardProperty UidProperty(const TAddressRecord& record, TVCardVersion version,
+                           const std::string& uid) {
+  const std::string id = uid.empty() ? PersonUid(record.Name) : uid;
+  return TextProperty("UID", {}, version == TVCardVersion::k40 ? "urn:uuid:" + id : id);
 }
 
-std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardVersion version,
-                                           const std::string& uid) {
-  std::vector<TVCardProperty> card;
-  const std::string id = uid.empty() ? PersonUid(record.Name) : uid;
-  card.push_back(TextProperty("UID", {}, version == TVCardVersion::k40 ? "urn:uuid:" + id : id));
+void WriteName(const TAddressRecord& record, std::vector<TVCardProperty>& card) {
   card.push_back(TextProperty("FN", {}, record.Name));
   const std::size_t lastBlank = record.Name.find_last_of(' ');
   std::vector<std::string> name(kSuffix + 1);
@@ -428,23 +464,12 @@ std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardV
   name[kGiven] = lastBlank == std::string::npos ? "" : record.Name.substr(0, lastBlank);
   name[kPrefix] = record.Title;
   card.push_back(StructuredProperty("N", {}, name));
-  if (!record.BusinessAddress1.empty()) {
-    card.push_back(TextProperty("ORG", {}, record.BusinessAddress1));
-  }
-  for (const TFieldSlot& slot : FieldSlots()) {
-    if (!(record.*slot.Field).empty()) {
-      card.push_back(
-          TextProperty(slot.Written.Name, WrittenTypes(slot.Written), record.*slot.Field));
-    }
-  }
-  for (const TAddressSlot& slot : AddressSlots()) {
-    if (!IsEmpty(slot, record)) {
-      card.push_back(WrittenAddress(slot, record));
-    }
-  }
-  // The notes' last lines that stand for properties go out as those properties, as far as the
-  // card reads back as the record: reading puts such lines after the note, and takes a property
-  // into a field that is empty.
+}
+
+// The notes' last lines that stand for properties go out as those properties, as far as the
+// card reads back as the record: reading puts such lines after the note, and takes a property
+// into a field that is empty.
+void WriteNotes(const TAddressRecord& record, std::vector<TVCardProperty>& card) {
   const std::vector<std::string> lines = SplitLines(record.Notes);
   std::size_t noteEnd = lines.size();
   std::vector<TVCardProperty> labelled;
@@ -464,7 +489,133 @@ std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardV
     card.push_back(TextProperty("NOTE", {}, note));
   }
   card.insert(card.end(), labelled.begin(), labelled.end());
+}
+
+// Appends the properties of group that stand for record's fields.
+void WriteGroup(int group, const TAddressRecord& record, std::vector<TVCardProperty>& card) {
+  if (group == kNameGroup) {
+    WriteName(record, card);
+  } else if (group == kOrganisationGroup) {
+    if (!record.BusinessAddress1.empty()) {
+      card.push_back(TextProperty("ORG", {}, record.BusinessAddress1));
+    }
+  } else if (group < AddressSlotGroup(0)) {
+    const TFieldSlot& slot = FieldSlots()[group - FieldSlotGroup(0)];
+    if (!(record.*slot.Field).empty()) {
+      card.push_back(
+          TextProperty(slot.Written.Name, WrittenTypes(slot.Written), record.*slot.Field));
+    }
+  } else if (group < NotesGroup()) {
+    const TAddressSlot& slot = AddressSlots()[group - AddressSlotGroup(0)];
+    if (!IsEmpty(slot, record)) {
+      card.push_back(WrittenAddress(slot, record));
+    }
+  } else {
+    WriteNotes(record, card);
+  }
+}
+
+// properties, read into groups, with those of each changed group replaced by the group written
+// from record: where the group's first property stood, or at the end when it had none.
+std::vector<TVCardProperty> WithGroupsReplaced(const std::vector<TVCardProperty>& properties,
+                                               const std::vector<int>& groups,
+                                               const std::vector<bool>& changed,
+                                               const TAddressRecord& record) {
+  std::vector<TVCardProperty> merged;
+  std::vector<bool> written(GroupCount());
+  auto write = [&](int group) {
+    if (!written[group]) {
+      written[group] = true;
+      WriteGroup(group, record, merged);
+    }
+  };
+  for (std::size_t i = 0; i < properties.size(); ++i) {
+    if (groups[i] == kNotRead || !changed[groups[i]]) {
+      merged.push_back(properties[i]);
+    } else {
+      write(groups[i]);
+    }
+  }
+  for (int group = 0; group < GroupCount(); ++group) {
+    if (changed[group]) {
+      write(group);
+    }
+  }
+  return merged;
+}
+
+}  // namespace
+
+std::string WithCrLf(const std::string& text) {
+  std::string result;
+  const std::vector<std::string> lines = SplitLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    result += (i > 0 ? "\r\n" : "") + lines[i];
+  }
+  return result;
+}
+
+TAddressRecord RecordFromCard(const std::vector<TVCardProperty>& properties) {
+  TCardReader card(properties);
+  return ReadRecord(card);
+}
+
+void KeepFieldsOnOneLine(TAddressRecord& record) {
+  for (const TAddressField& field : kAddressFields) {
+    std::string& text = record.*field.Member;
+    // Only a field with a line break is split and joined again; most have none. (Two finds
+    // are quicker than find_first_of, which looks up each character in the set.)
+    if (field.Member != &TAddressRecord::Notes &&
+        (text.find('\n') != std::string::npos || text.find('\r') != std::string::npos)) {
+      text = OnOneLine(text);
+    }
+  }
+}
+
+std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardVersion version,
+                                           const std::string& uid) {
+  std::vector<TVCardProperty> card = {UidProperty(record, version, uid)};
+  for (int group = 0; group < GroupCount(); ++group) {
+    WriteGroup(group, record, card);
+  }
   return card;
+}
+
+std::vector<TVCardProperty> MergedCard(const std::vector<TVCardProperty>& oldProperties,
+                                       const TAddressRecord& record, TVCardVersion version,
+                                       const std::string& uid) {
+  TCardReader card(oldProperties);
+  const TAddressRecord old = ReadRecord(card);
+  const TAddressRecord expected = RecordFromCard(CardFromRecord(record, version));
+  std::vector<bool> changed(GroupCount());
+  for (int group = 0; group < GroupCount(); ++group) {
+    changed[group] = GroupDiffers(group, old, record);
+  }
+  // A kept property can be read into the field of a group written anew (a second mobile into
+  // an emptied home phone); its group is then written anew too, until the card reads back as
+  // it should, and when that does not come about, every group is.
+  std::vector<TVCardProperty> merged;
+  for (bool widened = true; widened;) {
+    merged = WithGroupsReplaced(oldProperties, card.Groups(), changed, record);
+    const TAddressRecord readBack = RecordFromCard(merged);
+    widened = false;
+    for (int group = 0; group < GroupCount(); ++group) {
+      if (!changed[group] && GroupDiffers(group, readBack, expected)) {
+        changed[group] = widened = true;
+      }
+    }
+  }
+  if (RecordFromCard(merged) != expected) {
+    merged = WithGroupsReplaced(oldProperties, card.Groups(), std::vector<bool>(GroupCount(), true),
+                                record);
+  }
+  // The revision the old card named is not this one's.
+  std::erase_if(merged, [](const TVCardProperty& property) { return property.Name == "REV"; });
+  if (std::none_of(merged.begin(), merged.end(),
+                   [](const TVCardProperty& property) { return property.Name == "UID"; })) {
+    merged.insert(merged.begin(), UidProperty(record, version, uid));
+  }
+  return merged;
 }
 
 }  // namespace lumbrel

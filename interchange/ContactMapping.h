@@ -43,4 +43,13 @@ std::string WithCrLf(const std::string& text);
 std::vector<TVCardProperty> CardFromRecord(const TAddressRecord& record, TVCardVersion version,
                                            const std::string& uid = {});
 
+// The card oldProperties (a card's properties, without BEGIN, VERSION and END) with record
+// written over it: the properties read into fields that record leaves as the card had them
+// stay as they were, in place, as do the properties no field reads (its UID among them) but
+// REV; those of the fields record changes are replaced by what CardFromRecord writes for them.
+// uid is the UID of a card that has none. The card reads back as CardFromRecord's does.
+std::vector<TVCardProperty> MergedCard(const std::vector<TVCardProperty>& oldProperties,
+                                       const TAddressRecord& record, TVCardVersion version,
+                                       const std::string& uid = {});
+
 }  // namespace lumbrel

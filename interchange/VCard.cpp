@@ -556,6 +556,21 @@ TVCardProperty StructuredProperty(const std::string& name, const std::vector<std
   return property;
 }
 
+namespace {
+
+// Whether parameter says how the value was encoded when read: a quoted-printable value is
+// decoded and one in another CHARSET converted to UTF-8, so that it is written as UTF-8 text.
+bool IsReadEncoding(const TVCardParameter& parameter) {
+  return parameter.Name == "CHARSET" ||
+         (parameter.Name == "ENCODING" && Uppered(parameter.Value) == "QUOTED-PRINTABLE");
+}
+
+}  // namespace
+
+TVCardVersion WrittenVersion(std::string_view version) {
+  return version == "4.0" ? TVCardVersion::k40 : TVCardVersion::k30;
+}
+
 std::string WriteVCard(const std::vector<TVCardProperty>& properties, TVCardVersion version) {
   std::string out = "BEGIN:VCARD\r\n";
   out += version == TVCardVersion::k30 ? "VERSION:3.0\r\n" : "VERSION:4.0\r\n";
@@ -563,6 +578,9 @@ std::string WriteVCard(const std::vector<TVCardProperty>& properties, TVCardVers
     std::string line =
         property.Group.empty() ? property.Name : property.Group + "." + property.Name;
     for (const TVCardParameter& parameter : property.Parameters) {
+      if (IsReadEncoding(parameter)) {
+        continue;
+      }
       const std::string value = parameter.Name != "TYPE"        ? parameter.Value
                                 : version == TVCardVersion::k30 ? Uppered(parameter.Value)
                                                                 : Lowered(parameter.Value);

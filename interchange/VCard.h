@@ -63,6 +63,10 @@ std::vector<std::string> ComponentsOf(const TVCardProperty& property);
 
 enum class TVCardVersion { k30, k40 };
 
+// The version a card read with version (its VERSION value) is written in: 4.0 stays 4.0; 3.0,
+// 2.1 (whose encodings are not written) and a card without one are written as 3.0.
+TVCardVersion WrittenVersion(std::string_view version);
+
 // A property with types (lower case; written as one TYPE parameter) and text, escaped.
 TVCardProperty TextProperty(const std::string& name, const std::vector<std::string>& types,
                             std::string_view text);

@@ -285,6 +285,22 @@ class InterchangeTest(unittest.TestCase):
             self.assertEqual(run("list", self.book).stdout, names)
             self.assertEqual(read_bytes(multi), cards)
 
+    def test_sync_writes_a_person_changed_in_the_book_over_their_card_keeping_the_rest(self):
+        vdir = self.path("vdir")
+        os.mkdir(vdir)
+        card = ("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:erin-1234@example.com\r\nFN:Erin Walsh\r\n"
+                "N:Walsh;Erin;Marie;Dr.;PhD\r\nORG:Acme Corp;Research\r\nROLE:Manager\r\n"
+                "TEL;TYPE=CELL:+1 555 0102\r\n"
+                "ADR;TYPE=WORK:;Suite 5;1 Acme Way;Shelbyville;IL;62565;USA\r\n"
+                "CATEGORIES:Friends,Work\r\nPHOTO;VALUE=URI:https://example.com/erin.jpg\r\n")
+        with open(os.path.join(vdir, "erin.vcf"), "w", newline="") as out:
+            out.write(card + "END:VCARD\r\n")
+        run("sync", self.book, vdir)
+        run("set", self.book, "Erin Walsh", "--BusinessEMail", "erin@acme.example")
+        run("sync", self.book, vdir)
+        self.assertEqual(read_bytes(os.path.join(vdir, "erin.vcf")).decode(),
+                         card + "EMAIL;TYPE=WORK:erin@acme.example\r\nEND:VCARD\r\n")
+
     def test_wrong_options_are_usage_errors(self):
         for words in (["export", self.book, "--format", "xml"],
                       ["export", self.book, "--vcard", "2.1"],

@@ -134,6 +134,18 @@ TBookCounts ApplyToBook(const std::string& bookFile, const TSyncState& last, TSy
   return counts;
 }
 
+// The card to write for write into path: a card already there with the record's changes
+// merged in, in the card's own version; else a new card.
+std::string CardText(const std::string& path, const TFolderWrite& write) {
+  const std::vector<TVCard> old =
+      FileSystem().Exists(path) ? ReadVCards(ReadToolFile(path)) : std::vector<TVCard>{};
+  if (old.empty()) {
+    return WriteVCard(CardFromRecord(write.Record, kVdirCardVersion, write.Uid), kVdirCardVersion);
+  }
+  const TVCardVersion version = WrittenVersion(old[0].Version);
+  return WriteVCard(MergedCard(old[0].Properties, write.Record, version, write.Uid), version);
+}
+
 }  // namespace
 
 int RunSync(const TArguments& arguments) {
@@ -157,9 +169,7 @@ int RunSync(const TArguments& arguments) {
   std::vector<TNewFile> cardFiles;
   cardFiles.reserve(plan.FolderWrites.size());
   for (const TFolderWrite& write : plan.FolderWrites) {
-    cardFiles.push_back(
-        {folder + write.File,
-         WriteVCard(CardFromRecord(write.Record, kVdirCardVersion, write.Uid), kVdirCardVersion)});
+    cardFiles.push_back({folder + write.File, CardText(folder + write.File, write)});
   }
   WriteToolFiles(cardFiles);
   for (const std::string& file : plan.FolderDeletes) {
