@@ -118,6 +118,12 @@ class TSyncPlanner {
     return found->second;
   }
 
+  // The book's person called name when no card is paired with them yet, else none.
+  const TAddressRecord* Unpaired(const std::string& name) const {
+    auto found = bookByName_.find(name);
+    return found == bookByName_.end() || bookSeen_.contains(found->first) ? nullptr : found->second;
+  }
+
   const TFolderCard* InFolder(const std::string& file) {
     auto found = folderByFile_.find(file);
     if (found == folderByFile_.end()) {
@@ -199,6 +205,13 @@ class TSyncPlanner {
   // Adds the folder's record to the book under a free name; a record renamed for that is
   // written back to its file, so that both sides hold the same people.
   void AddToBook(const TFolderCard& card, const std::string& folderHash) {
+    if (const TAddressRecord* same = Unpaired(card.Record.Name);
+        same && RecordHash(*same) == folderHash) {
+      // Already there, as after a sync that stopped before it kept its state.
+      bookSeen_.insert(same->Name);
+      plan_.State.push_back({card.Uid, card.File, same->Name, folderHash, folderHash});
+      return;
+    }
     TAddressRecord record = card.Record;
     record.Name = FreeName(card.Record.Name);
     plan_.BookWrites.push_back({"", record, card.Uid});
@@ -280,15 +293,10 @@ class TSyncPlanner {
   void PlanNewCard(const TFolderCard& card) {
     folderSeen_.insert(card.File);
     const std::string folderHash = RecordHash(card.Record);
-    auto same = bookByName_.find(card.Record.Name);
-    if (same != bookByName_.end() && !bookSeen_.contains(same->first)) {
-      bookSeen_.insert(same->first);
-      const TAddressRecord& book = *same->second;
-      if (RecordHash(book) == folderHash) {
-        plan_.State.push_back({card.Uid, card.File, book.Name, folderHash, folderHash});
-      } else {
-        KeepBoth(book, card, card.Uid);
-      }
+    if (const TAddressRecord* same = Unpaired(card.Record.Name);
+        same && RecordHash(*same) != folderHash) {
+      bookSeen_.insert(same->Name);
+      KeepBoth(*same, card, card.Uid);
       return;
     }
     AddToBook(card, folderHash);

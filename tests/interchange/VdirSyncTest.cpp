@@ -287,6 +287,17 @@ TEST(VdirSyncNameTest, ACardNumberedToJoinTheBookIsNamedInANotice) {
   }
 }
 
+TEST(VdirSyncInterruptedTest, ASyncThatStoppedBeforeKeepingItsStateIsFinishedByTheNext) {
+  Sides sides = AnnAndBobSynced();
+  sides.folder[sides.FileOf("Bob")].Record.Name = "Robert";
+  const TSyncState kept = sides.state;
+  sides.Sync();
+  sides.state = kept;  // both sides changed, the state not written
+  sides.Sync();
+  EXPECT_EQ(sides.BookPhones(), (Phones{{"Ann", "1"}, {"Robert", "2"}}));
+  EXPECT_EQ(sides.FolderPhones(), sides.BookPhones());
+}
+
 bool ChangesNothing(const TSyncPlan& plan) {
   return plan.BookWrites.empty() && plan.BookDeletes.empty() && plan.FolderWrites.empty() &&
          plan.FolderDeletes.empty();
