@@ -241,13 +241,17 @@ std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char sep
   return parts;
 }
 
-const TVCardParameter* FindParameter(const TVCardProperty& property, const std::string& name) {
-  for (const TVCardParameter& parameter : property.Parameters) {
+// The parameter called name of property (const or not), or null.
+template <class Property>
+auto* FindParameter(Property& property, const std::string& name) {
+  decltype(&property.Parameters.front()) found = nullptr;
+  for (auto& parameter : property.Parameters) {
     if (parameter.Name == name) {
-      return &parameter;
+      found = &parameter;
+      break;
     }
   }
-  return nullptr;
+  return found;
 }
 
 // The value's bytes as UTF-8: in the named CHARSET when there is one, else as UTF-8 when they
@@ -295,13 +299,18 @@ std::optional<TVCardProperty> ParseContentLine(TLogicalLine& logical) {
   }
   std::string_view value = line.substr(colon + 1);
   std::string decoded;
-  if (const TVCardParameter* encoding = FindParameter(property, "ENCODING")) {
+  if (TVCardParameter* encoding = FindParameter(property, "ENCODING")) {
     const std::string kind = Uppered(encoding->Value);
     if (kind == "QUOTED-PRINTABLE") {
       decoded = DecodedQuotedPrintable(value);
       value = decoded;
     } else if (kind == "BASE64" || kind == "B") {
-      return std::nullopt;
+      // Binary data (a photo, a key) is read by nothing here, but a card written back keeps it:
+      // as it stands, without the blanks of its folded lines, in the spelling of 3.0.
+      encoding->Value = "b";
+      property.Value = std::string(value);
+      std::erase_if(property.Value, [](char c) { return c == ' ' || c == '\t'; });
+      return property;
     }
   }
   property.Value = ValueAsUtf8(value, FindParameter(property, "CHARSET"));

@@ -57,14 +57,25 @@ TEST(VCardSyntaxTest, StructuredValuesSplitOnlyAtUnescapedSemicolons) {
   EXPECT_EQ(TextOf(OnlyProperty("NOTE:a\\nb\\Nc\\\\d\\,e\\;f\\x")), "a\nb\nc\\d,e;f\\x");
 }
 
-TEST(VCardSyntaxTest, ABinaryValueIsLeftOutAndTheCardGoesOn) {
-  const std::vector<TVCard> cards = ReadVCards(
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQ\r\n"
-      " AAAQABAAD\r\nFN:Pic\r\nEND:VCARD\r\n");
-  ASSERT_EQ(cards.size(), 1u);
-  EXPECT_EQ(cards[0].Version, "3.0");
-  ASSERT_EQ(cards[0].Properties.size(), 1u);
-  EXPECT_EQ(cards[0].Properties[0].Name, "FN");
+// A card written back keeps its photo: the value as it stands, in 3.0's spelling.
+TEST(VCardSyntaxTest, ABinaryValueIsKeptAsItStandsAndTheCardGoesOn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"BEGIN:VCARD\r\nVERSION:3.0\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQ\r\n"
+       " AAAQABAAD\r\nFN:Pic\r\nEND:VCARD\r\n",
+       "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\r\n"},
+      {"BEGIN:VCARD\r\nVERSION:2.1\r\nPHOTO;JPEG;ENCODING=BASE64:\r\n    /9j/4AAQSkZJRgAB\r\n"
+       "    AQAAAQABAAD\r\n\r\nFN:Pic\r\nEND:VCARD\r\n",
+       "PHOTO;TYPE=JPEG;ENCODING=b:/9j/4AAQSkZJRgABAQAAAQABAAD\r\n"},
+  };
+  for (const auto& [card, written] : cases) {
+    SCOPED_TRACE(card);
+    const std::vector<TVCard> cards = ReadVCards(card);
+    ASSERT_EQ(cards.size(), 1u);
+    ASSERT_EQ(cards[0].Properties.size(), 2u);
+    EXPECT_EQ(cards[0].Properties[1].Name, "FN");
+    EXPECT_EQ(WriteVCard({cards[0].Properties[0]}, TVCardVersion::k30),
+              std::string("BEGIN:VCARD\r\nVERSION:3.0\r\n") + written + "END:VCARD\r\n");
+  }
 }
 
 // Where each card begins, its version and its properties, as "line 1 v3.0: FN=A TEL=1".
