@@ -14,6 +14,14 @@ std::optional<std::string> StoredKey(std::string_view key, int codePage) {
   return stored;
 }
 
+std::optional<std::string> SoughtKey(std::string_view key, int codePage) {
+  std::optional<std::string> stored = EncodeText(key, codePage);
+  if (stored && stored->size() > static_cast<std::size_t>(kMaxKeyLength)) {
+    return std::nullopt;
+  }
+  return stored;
+}
+
 std::string StoredText(std::string_view text, int codePage, const std::string& fileName) {
   std::optional<std::string> stored = EncodeText(text, codePage);
   if (!stored) {

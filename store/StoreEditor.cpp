@@ -49,7 +49,7 @@ TStoreEditor::TStoreEditor(std::string fileName, bool create, std::chrono::milli
 }
 
 bool TStoreEditor::Find(std::string_view text, int& position) const {
-  const std::optional<std::string> key = StoredKey(text, CodePage());
+  const std::optional<std::string> key = SoughtKey(text, CodePage());
   return key && FindStored(*key, position);
 }
 

@@ -156,7 +156,7 @@ std::string_view TStoreReader::Key(int position) const {
 
 bool TStoreReader::Find(std::string_view text, int& position) const {
   Entries();
-  const std::optional<std::string> key = StoredKey(text, codePage_);
+  const std::optional<std::string> key = SoughtKey(text, codePage_);
   if (!key) {
     return false;
   }
@@ -231,7 +231,7 @@ std::optional<TStoreReader::TFound> TStoreReader::LookupInSection(std::string_vi
           kUtf8Mark) {
     return std::nullopt;
   }
-  const std::optional<std::string> key = StoredKey(text, kUtf8CodePage);
+  const std::optional<std::string> key = SoughtKey(text, kUtf8CodePage);
   if (!key) {
     return std::nullopt;
   }

@@ -108,7 +108,8 @@ class TStoreReader {
     });
   }
   // The position of the key equal to key (UTF-8; letter case ignored; of several equal keys,
-  // the one spelled exactly as key); false when there is none or the book cannot hold key.
+  // the one spelled exactly as key); false when there is none, the book cannot hold key or key
+  // is longer than a key may be.
   bool Find(std::string_view key, int& position) const;
   // The item Find would find, or nothing. In a book whose index a store wrote in UTF-8 (greatest
   // key first, every entry marked), the key is searched for in the section itself, a few entries

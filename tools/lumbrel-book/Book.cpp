@@ -4,8 +4,6 @@
 
 #include "TerminalText.h"
 #include "ToolErrors.h"
-#include "platform/CodePage.h"
-#include "store/FileFormat.h"
 
 namespace lumbrel {
 
@@ -59,12 +57,6 @@ void TBook::Select(const std::string& name) {
 }
 
 bool TBook::Find(const std::string& name) {
-  // The store looks up a key cut to a key's length; a longer name is none of the people, though
-  // one of them may be called by its first 255 bytes.
-  const std::optional<std::string> stored = EncodeText(name, CodePage());
-  if (stored && stored->size() > static_cast<std::size_t>(kMaxKeyLength)) {
-    return false;
-  }
   return Guarded([&] {
     if (reader_) {
       found_ = reader_->Lookup(name);
