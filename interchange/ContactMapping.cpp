@@ -595,9 +595,10 @@ std::vector<TVCardProperty> MergedCard(const std::vector<TVCardProperty>& oldPro
   // an emptied home phone); its group is then written anew too, until the card reads back as
   // it should, and when that does not come about, every group is.
   std::vector<TVCardProperty> merged;
+  TAddressRecord readBack;
   for (bool widened = true; widened;) {
     merged = WithGroupsReplaced(oldProperties, card.Groups(), changed, record);
-    const TAddressRecord readBack = RecordFromCard(merged);
+    readBack = RecordFromCard(merged);
     widened = false;
     for (int group = 0; group < GroupCount(); ++group) {
       if (!changed[group] && GroupDiffers(group, readBack, expected)) {
@@ -605,7 +606,7 @@ std::vector<TVCardProperty> MergedCard(const std::vector<TVCardProperty>& oldPro
       }
     }
   }
-  if (RecordFromCard(merged) != expected) {
+  if (readBack != expected) {
     merged = WithGroupsReplaced(oldProperties, card.Groups(), std::vector<bool>(GroupCount(), true),
                                 record);
   }
