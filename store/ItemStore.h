@@ -138,8 +138,9 @@ class TItemStore : public TComponent {
   // Rewrites the working data file with the live blocks only, contiguous in key order.
   // EStoreIndexError 15 without a temporary file, 2 when a block cannot be copied.
   void Pack();
-  // Whether Pack can copy every block: none is damaged or lies past the data.
-  bool CanPack();
+  // Pack, but a store holding a block it cannot copy (damaged, or past the data) is left as it
+  // is: false then. Other failures raise as Pack's do.
+  bool PackUnlessDamaged();
 
   TNotifyEvent OnNavigate;
   TNotifyEvent OnAdded;
@@ -213,7 +214,6 @@ class TItemStore : public TComponent {
     long long start;
     long long length;
   };
-  static bool Packable(const TIndex& entry, long long dataLength);
   bool PlanPack(std::vector<std::int32_t>& offsets, std::vector<TRun>& runs);
   bool CopyRuns(TFile& packed, const std::vector<TRun>& runs);
   // An item was added, changed or deleted: the store file no longer holds what the store holds.

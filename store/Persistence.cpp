@@ -302,14 +302,20 @@ void TItemStore::SaveIndex() {
 }
 
 void TItemStore::Pack() {
+  if (!PackUnlessDamaged()) {
+    RaiseIndexError(kNotAStoreFile);
+  }
+}
+
+bool TItemStore::PackUnlessDamaged() {
   if (fileName_.empty()) {
-    return;
+    return true;
   }
   const int remembered = itemIndex_;
   std::vector<std::int32_t> offsets;
   std::vector<TRun> runs;
   if (!PlanPack(offsets, runs)) {
-    RaiseIndexError(kNotAStoreFile);
+    return false;
   }
   // Data that is one run from its first byte to its last is packed already.
   const long long dataLength = DataLength().value;
@@ -346,23 +352,7 @@ void TItemStore::Pack() {
   }
   GoToItem(remembered);
   Progress(0, poPack);
-}
-
-bool TItemStore::CanPack() {
-  const auto [length, failure] = DataLength();
-  if (failure != 0) {
-    return false;
-  }
-  for (int i = 0; i < index_.Count(); ++i) {
-    if (!Packable(index_.Entry(i), length)) {
-      return false;
-    }
-  }
   return true;
-}
-
-bool TItemStore::Packable(const TIndex& entry, long long dataLength) {
-  return !entry.Damaged && InsideData(entry.Offset, entry.Size, dataLength);
 }
 
 bool TItemStore::PlanPack(std::vector<std::int32_t>& offsets, std::vector<TRun>& runs) {
@@ -379,7 +369,7 @@ bool TItemStore::PlanPack(std::vector<std::int32_t>& offsets, std::vector<TRun>&
       Progress(n * 10 / step, poPack);
     }
     const TIndex& entry = index_.Entry(n - 1);
-    if (!Packable(entry, length)) {
+    if (entry.Damaged || !InsideData(entry.Offset, entry.Size, length)) {
       return false;
     }
     // Blocks that already lie back to back are copied as one run.

@@ -85,9 +85,7 @@ void TAddress::SaveBook() {
   Addresses->SaveIndex();
   // A book with a damaged entry keeps its dead space: the damage shows where that entry is read,
   // not as an error after every change that was stored.
-  if (Addresses->CanPack()) {
-    Addresses->Pack();
-  }
+  Addresses->PackUnlessDamaged();
   // The people read for finding are out of date: a search in progress ends.
   if (FindEdit->Visible()) {
     CloseFind();

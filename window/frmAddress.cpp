@@ -425,15 +425,8 @@ void TAddress::FormPaint() {
 
 // Typed changes not accepted are not stored; the window is only hidden.
 void TAddress::FormClose(TCloseAction& action) {
+  SaveBook();
   action = TCloseAction::caHide;
-  // Every accepted change is on disk already: a book that cannot be saved or packed (one with a
-  // damaged entry) must not keep the window open for good. The error is still shown.
-  try {
-    SaveBook();
-  } catch (...) {
-    Hide();
-    throw;
-  }
 }
 
 // F5 to F9 switch to book 1 to 5 whatever the modifier keys; the focused field sees the key
