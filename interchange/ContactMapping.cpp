@@ -191,7 +191,8 @@ std::vector<std::string> WrittenTypes(const TPropertyKind& kind) {
   return types;
 }
 
-std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
+// The parts that are not empty, separator between each two.
+std::string NonEmptyJoined(const std::vector<std::string>& parts, std::string_view separator) {
   std::string text;
   for (const std::string& part : parts) {
     if (!part.empty()) {
@@ -202,7 +203,7 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view separ
 }
 
 std::string OnOneLine(const std::string& text) {
-  return Joined(SplitLines(text), " ");
+  return NonEmptyJoined(SplitLines(text), " ");
 }
 
 std::string Part(const std::vector<std::string>& components, int index) {
@@ -213,7 +214,7 @@ std::string Part(const std::vector<std::string>& components, int index) {
 // without the "tel:" and the parameters of its URI.
 std::string FieldText(const TVCardProperty& property) {
   if (property.Name == "ADR") {
-    return Joined(ComponentsOf(property), ", ");
+    return NonEmptyJoined(ComponentsOf(property), ", ");
   }
   std::string text = TextOf(property);
   if (property.Name == "TEL" && Lowered(std::string_view(text).substr(0, 4)) == "tel:") {
@@ -304,8 +305,9 @@ void ReadAddress(const TAddressSlot& slot, const std::vector<std::string>& parts
                  TAddressRecord& record) {
   const std::vector<std::string> street = SplitLines(Part(parts, kStreet));
   auto partText = [&](int part) {
-    return part == kRegionAndCountry ? Joined({Part(parts, kRegion), Part(parts, kCountry)}, ", ")
-                                     : Part(parts, part);
+    return part == kRegionAndCountry
+               ? NonEmptyJoined({Part(parts, kRegion), Part(parts, kCountry)}, ", ")
+               : Part(parts, part);
   };
   bool fits = Part(parts, kPostBox).empty() && street.size() == 1;
   for (int part : {kExtended, kLocality}) {
@@ -338,7 +340,7 @@ void ReadAddress(const TAddressSlot& slot, const std::vector<std::string>& parts
     }
     if (pieces.size() > slot.Lines.size()) {
       record.*slot.Lines[last] =
-          Joined(std::vector<std::string>(pieces.begin() + last, pieces.end()), ", ");
+          NonEmptyJoined(std::vector<std::string>(pieces.begin() + last, pieces.end()), ", ");
     }
   }
   record.*slot.PostalCode = Part(parts, kPostalCode);
@@ -410,12 +412,12 @@ TAddressRecord ReadRecord(TCardReader& card) {
   const TVCardProperty* n = card.Take({"N"}, kNameGroup);
   const std::vector<std::string> name = n ? ComponentsOf(*n) : std::vector<std::string>{};
   const TVCardProperty* org = card.Take({"ORG"}, kOrganisationGroup);
-  record.BusinessAddress1 = org ? Joined(ComponentsOf(*org), ", ") : "";
+  record.BusinessAddress1 = org ? NonEmptyJoined(ComponentsOf(*org), ", ") : "";
   if (const TVCardProperty* fn = card.Take({"FN"}, kNameGroup)) {
     record.Name = TextOf(*fn);
   }
   if (record.Name.empty()) {
-    record.Name = Joined(
+    record.Name = NonEmptyJoined(
         {Part(name, kGiven), Part(name, kAdditional), Part(name, kFamily), Part(name, kSuffix)},
         " ");
   }
@@ -441,11 +443,11 @@ TAddressRecord ReadRecord(TCardReader& card) {
       ReadAddress(slot, ComponentsOf(*adr), record);
     }
   }
-  std::vector<std::string> notes = {Joined(card.TakeAll("NOTE", NotesGroup()), "\n")};
+  std::vector<std::string> notes = {NonEmptyJoined(card.TakeAll("NOTE", NotesGroup()), "\n")};
   for (const std::string& line : card.NoteLines(NotesGroup())) {
     notes.push_back(line);
   }
-  record.Notes = WithCrLf(Joined(notes, "\n"));
+  record.Notes = WithCrLf(NonEmptyJoined(notes, "\n"));
   KeepFieldsOnOneLine(record);
   return record;
 }

@@ -7,6 +7,7 @@
 
 #include "interchange/ContactMapping.h"
 #include "interchange/VCard.h"
+#include "platform/Strings.h"
 
 namespace lumbrel {
 namespace {
@@ -188,14 +189,6 @@ std::vector<std::string> CellValues(const std::string& cell) {
   return values;
 }
 
-std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    text += (i > 0 ? std::string(separator) : "") + parts[i];
-  }
-  return text;
-}
-
 bool IsBookkeeping(std::string_view name) {
   return std::any_of(kNoise.begin(), kNoise.end(), [&](const TNoise& noise) {
     return noise.Value == nullptr && name == noise.Column;
@@ -212,12 +205,6 @@ std::string WithoutNoise(std::string_view name, const std::string& cell) {
     });
   });
   return Joined(values, " ::: ");
-}
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  return first == std::string::npos ? std::string()
-                                    : text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // What one column of the header stands for.

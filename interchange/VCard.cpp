@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Charsets.h"
+#include "platform/Strings.h"
 
 namespace lumbrel {
 namespace {
@@ -370,14 +371,6 @@ void AppendFolded(std::string& out, const std::string& line) {
   out += "\r\n";
 }
 
-std::string Joined(const std::vector<std::string>& parts, char separator) {
-  std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    text += (i > 0 ? std::string(1, separator) : std::string()) + parts[i];
-  }
-  return text;
-}
-
 }  // namespace
 
 namespace {
@@ -547,7 +540,7 @@ TVCardProperty TextProperty(const std::string& name, const std::vector<std::stri
   TVCardProperty property;
   property.Name = name;
   if (!types.empty()) {
-    property.Parameters.push_back({"TYPE", Joined(types, ',')});
+    property.Parameters.push_back({"TYPE", Joined(types, ",")});
   }
   AppendEscaped(property.Value, text);
   return property;

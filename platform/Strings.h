@@ -59,6 +59,10 @@ class TStrings : public TObject {
 // The lines of text between its line breaks (CR LF, LF or CR): a text that ends in a break ends
 // with an empty line, and an empty text is one empty line.
 std::vector<std::string> SplitLines(std::string_view text);
+// The parts one after another, separator between each two (empty parts too).
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator);
+// text without the blanks, tabs and line breaks around it.
+std::string Trimmed(std::string_view text);
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
 

@@ -3,21 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/Strings.h"
 #include "ui/Forms.h"
 
 namespace lumbrel {
 namespace {
-
-// Blanks, tabs and line breaks around text go.
-std::string Trimmed(const std::string& text) {
-  constexpr const char* kSpace = " \t\r\n\v\f";
-  std::size_t first = text.find_first_not_of(kSpace);
-  if (first == std::string::npos) {
-    return {};
-  }
-  std::size_t last = text.find_last_not_of(kSpace);
-  return text.substr(first, last - first + 1);
-}
 
 std::string Lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
